@@ -1,0 +1,17 @@
+#pragma once
+// Writes values as the store files hold them: two-space indentation by depth, members of every
+// object in key order, and numbers in the forms of the number policy in value.hpp.
+
+#include <string>
+
+#include "value.hpp"
+
+namespace fuelog::json {
+
+// The whole text of a store file: the object at depth 0, no line feed at the end.
+std::string write_document(const Object& members);
+
+// One value laid out as it would be at depth 0; used for the answers of store commands.
+std::string write_value(const Value& value);
+
+}  // namespace fuelog::json

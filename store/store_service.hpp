@@ -1,0 +1,58 @@
+#pragma once
+// The key-value store service: named stores of JSON values, each kept in one file and held in
+// memory while open. Commands run on the service's own worker pool and answer through a
+// callback, so no caller ever blocks on the disk.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fuelog::store {
+
+// The answer of one command: on success the JSON text of the answer, otherwise the failure
+// text that the page sees.
+struct CommandAnswer {
+  bool ok = false;
+  std::string text;
+};
+
+using AnswerCallback = std::function<void(CommandAnswer)>;
+
+// Where relative store paths live; nullopt when no home directory can be determined.
+using DataDirectoryResolver = std::function<std::optional<std::filesystem::path>()>;
+
+// The application data directory of the given identifier, from XDG_DATA_HOME, HOME or the
+// user database.
+DataDirectoryResolver application_data_directory(std::string application_id);
+
+struct ServiceOptions {
+  DataDirectoryResolver data_directory;
+  std::chrono::milliseconds autosave_delay{100};
+  unsigned worker_threads = 2;
+};
+
+class StoreService {
+public:
+  explicit StoreService(ServiceOptions options);
+  ~StoreService();
+  StoreService(const StoreService&) = delete;
+  StoreService& operator=(const StoreService&) = delete;
+
+  // Runs one command ("load", "has", "get", "set" or "save") with its arguments given as the
+  // text of a JSON object. `done` is called exactly once, on a worker thread.
+  void submit(std::string_view command, std::string arguments_json, AnswerCallback done);
+
+  // Saves every open store once, one after another; failures are logged and the next store is
+  // saved. Called on the main thread when the event loop has ended.
+  void save_all_on_exit();
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace fuelog::store

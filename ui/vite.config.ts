@@ -1,0 +1,24 @@
+import { fileURLToPath } from 'node:url';
+import react from '@vitejs/plugin-react';
+import { defineConfig } from 'vitest/config';
+
+const uiDirectory = fileURLToPath(new URL('.', import.meta.url));
+const repositoryRoot = fileURLToPath(new URL('..', import.meta.url));
+
+// The page's code spans several top-level folders (nutrition/, state/, store/, ui/), so the
+// tests are collected from the repository root while the page itself is built from ui/.
+export default defineConfig({
+  root: uiDirectory,
+  plugins: [react()],
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+  },
+  test: {
+    dir: repositoryRoot,
+    include: ['{nutrition,state,store,ui,host}/**/*.test.{ts,tsx}'],
+    exclude: ['**/node_modules/**', 'build/**'],
+    environment: 'jsdom',
+    setupFiles: [fileURLToPath(new URL('./test-setup.ts', import.meta.url))],
+  },
+});
