@@ -1,0 +1,4 @@
+// Filled in with the food database interface.
+export function FoodDatabaseScreen() {
+  return null;
+}

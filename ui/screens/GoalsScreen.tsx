@@ -1,0 +1,4 @@
+// Filled in with the goals interface.
+export function GoalsScreen() {
+  return null;
+}
