@@ -1,4 +1,80 @@
-// The shell's outer frame; the header, navigation and screens are added with the interface.
+import '../styles/variables.css';
+import '../styles/base.css';
+import '../styles/buttons.css';
+import '../styles/forms.css';
+import '../styles/shell.css';
+import { useState, type MouseEvent, type ReactElement } from 'react';
+import { useAppContext } from '../../state/AppContext';
+import { FoodDatabaseScreen } from '../screens/FoodDatabaseScreen';
+import { GoalsScreen } from '../screens/GoalsScreen';
+import { HomeScreen } from '../screens/HomeScreen';
+import { LoadingOverlay } from './LoadingOverlay';
+import { Logo } from './Logo';
+import { isPlainPrimaryClick, navigateTo, useCurrentPath } from './navigation';
+
+type NavKey = 'home' | 'database' | 'goals';
+
+const NAV_LINKS: ReadonlyArray<{ text: string; path: string; key: NavKey }> = [
+  { text: 'Home', path: '/', key: 'home' },
+  { text: 'Food Database', path: '/database', key: 'database' },
+  { text: 'Goals', path: '/goals', key: 'goals' },
+];
+
+// Keyed by path so that a screen and its local state are created afresh whenever its path
+// becomes current, and never shared between two paths.
+function screenForPath(path: string): ReactElement | null {
+  switch (path) {
+    case '/':
+      return <HomeScreen key={path} />;
+    case '/database':
+      return <FoodDatabaseScreen key={path} />;
+    case '/goals':
+      return <GoalsScreen key={path} />;
+    default:
+      return null;
+  }
+}
+
 export function AppShell() {
-  return <div className="app-container" />;
+  const { isLoading } = useAppContext();
+  const currentPath = useCurrentPath();
+  // The marked link follows the user's last click, not the path: going back keeps it.
+  const [activeNav, setActiveNav] = useState<NavKey>('home');
+
+  const handleLinkClick = (event: MouseEvent<HTMLAnchorElement>, link: (typeof NAV_LINKS)[number]) => {
+    setActiveNav(link.key);
+    if (!isPlainPrimaryClick(event)) return;
+    event.preventDefault();
+    navigateTo(link.path);
+  };
+  // Middle and secondary clicks arrive as auxclick, not click; they still mark the link.
+  const handleLinkAuxClick = (link: (typeof NAV_LINKS)[number]) => setActiveNav(link.key);
+
+  return (
+    <>
+      {isLoading && <LoadingOverlay />}
+      <div className="app-container">
+        <header className="app-header">
+          <div className="app-logo">
+            <Logo />
+            <h1>Fuelog</h1>
+          </div>
+          <nav className="app-nav">
+            {NAV_LINKS.map((link) => (
+              <a
+                key={link.key}
+                href={link.path}
+                className={link.key === activeNav ? 'nav-link active' : 'nav-link'}
+                onClick={(event) => handleLinkClick(event, link)}
+                onAuxClick={() => handleLinkAuxClick(link)}
+              >
+                {link.text}
+              </a>
+            ))}
+          </nav>
+        </header>
+        <main className="app-content">{screenForPath(currentPath)}</main>
+      </div>
+    </>
+  );
 }

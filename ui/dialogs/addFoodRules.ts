@@ -1,0 +1,43 @@
+import type { Food } from '../../nutrition/records';
+import { numberText, readTypedNumber } from '../../nutrition/numberRules';
+
+// toLowerCase is the locale-independent Unicode mapping, so a search behaves the same
+// whatever language the user's system is set to.
+function foldCase(text: string): string {
+  return text.toLowerCase();
+}
+
+/** The foods whose name contains the search text, ignoring case, in their stored order. */
+export function findMatchingFoods(foods: readonly Food[], searchText: string): Food[] {
+  const needle = foldCase(searchText);
+  return foods.filter((food) => foldCase(food.name).includes(needle));
+}
+
+/**
+ * The chosen food's id after the search text changed: an emptied field or a text that no longer
+ * matches the chosen food's name drops the choice, so what is added always matches what is shown.
+ */
+export function choiceAfterSearchChange(
+  selectedFoodId: string,
+  selectedFood: Food | undefined,
+  newSearchText: string,
+): string {
+  if (newSearchText === '') return '';
+  if (selectedFoodId === '') return '';
+  if (selectedFood === undefined) return '';
+  return foldCase(selectedFood.name).includes(foldCase(newSearchText)) ? selectedFoodId : '';
+}
+
+const DECIMAL_NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+
+/**
+ * What the quantity field's text must become after the user changed it, or null to leave it
+ * as typed. Leaving equal values alone keeps "1.50" and ".5" while they are being typed; a
+ * quantity of 0 is shown as an empty field, so a lone "0" is cleared.
+ */
+export function quantityFieldReplacement(fieldText: string, quantity: number): string | null {
+  const wanted = quantity === 0 ? '' : numberText(quantity);
+  const fieldReadsAsNumber = DECIMAL_NUMBER.test(fieldText.trim());
+  if (wanted === '') return fieldReadsAsNumber ? '' : null;
+  return fieldReadsAsNumber && readTypedNumber(fieldText) === quantity ? null : wanted;
+}

@@ -1,0 +1,214 @@
+import '../styles/home.css';
+import { useMemo, useState } from 'react';
+import type { Meal, MealEntry } from '../../nutrition/records';
+import { dayTotals, formatAmount, mealTotals, numberText, progressPercent } from '../../nutrition/numberRules';
+import { useAppContext } from '../../state/AppContext';
+import { AddFoodToMealDialog } from '../dialogs/AddFoodToMealDialog';
+import { ResetDayDialog } from '../dialogs/ResetDayDialog';
+
+type MacroKey = 'protein' | 'carbs' | 'fats';
+
+const SUMMARY_MACROS: ReadonlyArray<{ key: MacroKey; name: string }> = [
+  { key: 'protein', name: 'Protein' },
+  { key: 'carbs', name: 'Carbs' },
+  { key: 'fats', name: 'Fats' },
+];
+
+function barWidth(current: number, target: number): string {
+  return `${progressPercent(current, target)}%`;
+}
+
+export function HomeScreen() {
+  const {
+    meals,
+    dailyTargets,
+    foods,
+    isAddFoodModalOpen,
+    currentMealIndex,
+    setIsAddFoodModalOpen,
+    setCurrentMealIndex,
+    addFoodToMeal,
+    removeFoodFromMeal,
+    resetDay,
+  } = useAppContext();
+  const [isResetDialogOpen, setIsResetDialogOpen] = useState(false);
+  const totals = useMemo(() => dayTotals(meals), [meals]);
+
+  const dialogMeal = currentMealIndex === null || currentMealIndex === undefined ? undefined : meals[currentMealIndex];
+
+  const openAddFoodDialog = (mealIndex: number) => {
+    setCurrentMealIndex(mealIndex);
+    setIsAddFoodModalOpen(true);
+  };
+  const closeAddFoodDialog = () => {
+    setIsAddFoodModalOpen(false);
+    setCurrentMealIndex(null);
+  };
+  const addEntryToCurrentMeal = (entry: MealEntry) => {
+    if (currentMealIndex === null || currentMealIndex === undefined) return;
+    addFoodToMeal(currentMealIndex, entry);
+    closeAddFoodDialog();
+  };
+
+  const openResetDialog = () => {
+    console.log('Reset Day button clicked');
+    setIsResetDialogOpen(true);
+  };
+  const confirmReset = () => {
+    console.log('User confirmed reset');
+    // The screen shows the empty meals at once; the save finishes on its own.
+    void resetDay();
+    console.log('resetDay function called');
+  };
+
+  return (
+    <div className="home-screen">
+      <div className="daily-summary">
+        <div className="daily-summary-header">
+          <h2>Today's Progress</h2>
+          <div className="daily-calories">
+            <div className="daily-calories-value">{numberText(totals.calories)}</div>
+            <div className="daily-calories-info">
+              <div className="daily-calories-label">kcal</div>
+              <div className="daily-calories-target">{`of ${numberText(dailyTargets.calories)}`}</div>
+            </div>
+          </div>
+        </div>
+        <div className="macro-progress">
+          {SUMMARY_MACROS.map(({ key, name }) => (
+            <div className="macro-item" key={key}>
+              <div className="macro-label">
+                <div className="macro-name">
+                  <span>{name}</span>
+                </div>
+                <span className="macro-values">
+                  <span className="macro-current">{`${formatAmount(totals[key])}g`}</span>
+                  <span className="macro-separator">/</span>
+                  <span className="macro-target">{`${formatAmount(dailyTargets[key])}g`}</span>
+                </span>
+              </div>
+              <div className="progress-bar-container">
+                <div className={`progress-bar ${key}`} style={{ width: barWidth(totals[key], dailyTargets[key]) }} />
+              </div>
+            </div>
+          ))}
+        </div>
+      </div>
+
+      <div className="meals-container">
+        <h2>Meals</h2>
+        {meals.map((meal, mealIndex) => (
+          <MealCard
+            key={mealIndex}
+            meal={meal}
+            onAddFood={() => openAddFoodDialog(mealIndex)}
+            onRemoveEntry={(entryId) => removeFoodFromMeal(mealIndex, entryId)}
+          />
+        ))}
+      </div>
+
+      <button className="reset-button" onClick={openResetDialog}>
+        Reset Day
+      </button>
+
+      {isAddFoodModalOpen && dialogMeal !== undefined && (
+        <AddFoodToMealDialog
+          isOpen={true}
+          mealName={dialogMeal.name}
+          foods={foods}
+          onAddFood={addEntryToCurrentMeal}
+          onClose={closeAddFoodDialog}
+        />
+      )}
+
+      <ResetDayDialog
+        isOpen={isResetDialogOpen}
+        onClose={() => setIsResetDialogOpen(false)}
+        onConfirm={confirmReset}
+      />
+    </div>
+  );
+}
+
+function MealCard({
+  meal,
+  onAddFood,
+  onRemoveEntry,
+}: {
+  meal: Meal;
+  onAddFood: () => void;
+  onRemoveEntry: (entryId: string) => void;
+}) {
+  return (
+    <div className="meal-card">
+      <h3 className="meal-title">{meal.name}</h3>
+      {meal.foods.length === 0 ? (
+        <p className="no-foods">No foods added yet</p>
+      ) : (
+        <div className="food-items-list">
+          {meal.foods.map((entry, entryIndex) => (
+            // Two entries may share an id (same food, same millisecond), so the position keys them.
+            <MealEntryRows key={entryIndex} entry={entry} onRemove={() => onRemoveEntry(entry.id)} />
+          ))}
+          <MealTotalsRow meal={meal} />
+        </div>
+      )}
+      <button className="add-food-button" onClick={onAddFood}>
+        Add food
+      </button>
+    </div>
+  );
+}
+
+function MealEntryRows({ entry, onRemove }: { entry: MealEntry; onRemove: () => void }) {
+  return (
+    <div className="food-item">
+      <div className="food-row">
+        <div className="food-name">{entry.name}</div>
+        <div style={{ display: 'flex', alignItems: 'center' }}>
+          <div className="food-calories">{`${numberText(entry.calories)} kcal`}</div>
+          <button className="remove-food-button" aria-label="Remove food" onClick={onRemove}>
+            {'\u00d7'}
+          </button>
+        </div>
+      </div>
+      <div className="food-row second-row">
+        <div className="food-quantity">
+          {`${formatAmount(entry.quantity)} ${entry.unit}`}
+        </div>
+        <div style={{ display: 'flex', alignItems: 'center' }}>
+          <div className="food-macros">
+            <span className="macro protein">{`P: ${formatAmount(entry.protein)}g`}</span>
+            <span className="macro carbs">{`C: ${formatAmount(entry.carbs)}g`}</span>
+            <span className="macro fats">{`F: ${formatAmount(entry.fats)}g`}</span>
+          </div>
+          <div style={{ width: '2.5rem' }} />
+        </div>
+      </div>
+    </div>
+  );
+}
+
+function MealTotalsRow({ meal }: { meal: Meal }) {
+  const totals = mealTotals(meal);
+  return (
+    <div className="meal-totals">
+      <div className="total-column">
+        <div className="total-number protein">{`${formatAmount(totals.protein)}g`}</div>
+        <div className="total-label">Protein</div>
+      </div>
+      <div className="total-column">
+        <div className="total-number carbs">{`${formatAmount(totals.carbs)}g`}</div>
+        <div className="total-label">Carbohydrate</div>
+      </div>
+      <div className="total-column">
+        <div className="total-number fats">{`${formatAmount(totals.fats)}g`}</div>
+        <div className="total-label">Fat</div>
+      </div>
+      <div className="total-column">
+        <div className="total-number calories">{`${numberText(totals.calories)} kcal`}</div>
+        <div className="total-label">Calories</div>
+      </div>
+    </div>
+  );
+}
