@@ -1,0 +1,307 @@
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { Food } from '../../nutrition/records';
+import { AddFoodToMealDialog } from './AddFoodToMealDialog';
+
+const chickenBreast: Food = {
+  id: 'food-1700000000001',
+  name: 'Chicken Breast',
+  unit: 'g',
+  macroPer: 100,
+  protein: 31,
+  carbs: 0,
+  fats: 3.6,
+  calories: 165,
+};
+const rice: Food = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice', unit: 'serving' };
+const chickpeas: Food = { ...chickenBreast, id: 'food-1700000000003', name: 'Chickpeas' };
+
+function renderDialog(foods: Food[] = [chickenBreast, rice, chickpeas]) {
+  const onAddFood = vi.fn();
+  const onClose = vi.fn();
+  const user = userEvent.setup();
+  const view = render(
+    <AddFoodToMealDialog isOpen={true} mealName="Lunch" foods={foods} onAddFood={onAddFood} onClose={onClose} />,
+  );
+  return { ...view, user, onAddFood, onClose };
+}
+
+const searchField = () => screen.getByLabelText('Search Food:') as HTMLInputElement;
+const quantityField = () => screen.getByRole('spinbutton') as HTMLInputElement;
+const addButton = () => screen.getByRole('button', { name: 'Add to Meal' });
+const listedNames = () => screen.queryAllByRole('listitem').map((item) => item.textContent);
+
+async function choose(user: ReturnType<typeof userEvent.setup>, search: string, name: string) {
+  await user.type(searchField(), search);
+  await user.click(screen.getByText(name, { selector: 'li' }));
+}
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe('AddFoodToMealDialog', () => {
+  it('shows nothing while closed', () => {
+    const { container } = render(
+      <AddFoodToMealDialog isOpen={false} mealName="Lunch" foods={[]} onAddFood={vi.fn()} onClose={vi.fn()} />,
+    );
+    expect(container).toBeEmptyDOMElement();
+  });
+
+  it('opens empty, with the meal in its title and nothing focused', () => {
+    const { container } = renderDialog();
+    expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent(/^Add Food to Lunch$/);
+    expect(container.querySelector('.modal-header .close-button')).toHaveTextContent(/^\u00d7$/);
+    expect(searchField()).toHaveAttribute('placeholder', 'Type to search foods...');
+    expect(searchField()).toHaveAttribute('autocomplete', 'off');
+    expect(searchField()).toHaveValue('');
+    expect(quantityField()).toHaveAttribute('min', '0');
+    expect(quantityField()).toHaveAttribute('step', '0.01');
+    expect(quantityField()).toHaveValue(null);
+    expect(screen.getByText('Quantity (units):')).toBeInTheDocument();
+    expect(screen.queryByText('Calculated Macros:')).toBeNull();
+    expect(addButton()).toBeDisabled();
+    expect(addButton()).toHaveAttribute('type', 'submit');
+    expect(screen.getByRole('button', { name: 'Cancel' })).toHaveAttribute('type', 'button');
+    expect(document.activeElement).toBe(document.body);
+  });
+
+  it.each([
+    ['chi', ['Chicken Breast', 'Chickpeas']],
+    ['CHI', ['Chicken Breast', 'Chickpeas']],
+  ])('typing %s lists the matching foods in stored order', async (typed, names) => {
+    const { user, container } = renderDialog();
+    await user.type(searchField(), typed);
+    expect(listedNames()).toEqual(names);
+    expect(container.querySelector('.form-group')).toHaveClass('form-group', 'with-results');
+    expect(container.querySelector('ul.food-search-list')).not.toBeNull();
+  });
+
+  it('says "No foods found" when nothing matches', async () => {
+    const { user, container } = renderDialog();
+    await user.type(searchField(), 'xyz');
+    expect(container.querySelector('.search-results .no-results')).toHaveTextContent(/^No foods found$/);
+    expect(container.querySelector('.food-search-list')).toBeNull();
+  });
+
+  it('shows no result area for an empty search field, even with focus', async () => {
+    const { user, container } = renderDialog();
+    await user.click(searchField());
+    expect(container.querySelector('.search-results')).toBeNull();
+    expect(container.querySelector('.form-group')).not.toHaveClass('with-results');
+    await user.type(searchField(), 'r');
+    await user.clear(searchField());
+    expect(container.querySelector('.search-results')).toBeNull();
+  });
+
+  it('clicking a result chooses it, fills the search field and closes the list', async () => {
+    const { user, container } = renderDialog();
+    await choose(user, 'chi', 'Chicken Breast');
+    expect(container.querySelector('.search-results')).toBeNull();
+    expect(searchField()).toHaveValue('Chicken Breast');
+    expect(screen.getByText('Quantity (g):')).toBeInTheDocument();
+    const macros = container.querySelector('.calculated-macros') as HTMLElement;
+    expect(within(macros).getByRole('heading', { level: 3 })).toHaveTextContent('Calculated Macros:');
+    expect([...macros.querySelectorAll('p')].map((p) => p.textContent)).toEqual([
+      'Protein: 0g',
+      'Carbs: 0g',
+      'Fats: 0g',
+      'Calories: 0 kcal',
+    ]);
+    expect(addButton()).toBeEnabled();
+  });
+
+  it('scales the chosen food to the typed quantity and adds exactly what it shows', async () => {
+    vi.spyOn(Date, 'now').mockReturnValue(1700000123456);
+    const { user, container, onAddFood, onClose } = renderDialog();
+    await choose(user, 'chi', 'Chicken Breast');
+    await user.type(quantityField(), '150');
+    expect([...container.querySelectorAll('.calculated-macros p')].map((p) => p.textContent)).toEqual([
+      'Protein: 46.5g',
+      'Carbs: 0g',
+      'Fats: 5.4g',
+      'Calories: 248 kcal',
+    ]);
+    onClose.mockImplementation(() => expect(onAddFood).toHaveBeenCalledTimes(1));
+    await user.click(addButton());
+    expect(onAddFood).toHaveBeenCalledWith({
+      id: 'food-1700000000001-1700000123456',
+      name: 'Chicken Breast',
+      quantity: 150,
+      unit: 'g',
+      protein: 46.5,
+      carbs: 0,
+      fats: 5.4,
+      calories: 248,
+    });
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('adds a zero portion when the quantity field is left empty', async () => {
+    const { user, onAddFood } = renderDialog();
+    await choose(user, 'rice', 'Rice');
+    await user.click(addButton());
+    expect(onAddFood).toHaveBeenCalledWith(
+      expect.objectContaining({ name: 'Rice', unit: 'serving', quantity: 0, protein: 0, carbs: 0, fats: 0, calories: 0 }),
+    );
+  });
+
+  it('gives a zero portion for a food described per 0 units, never an infinite one', async () => {
+    const perNothing: Food = { ...chickenBreast, id: 'food-9', name: 'Broth', macroPer: 0 };
+    const { user, container, onAddFood } = renderDialog([perNothing]);
+    await choose(user, 'bro', 'Broth');
+    await user.type(quantityField(), '100');
+    expect([...container.querySelectorAll('.calculated-macros p')].map((p) => p.textContent)).toEqual([
+      'Protein: 0g',
+      'Carbs: 0g',
+      'Fats: 0g',
+      'Calories: 0 kcal',
+    ]);
+    await user.click(addButton());
+    expect(onAddFood).toHaveBeenCalledWith(
+      expect.objectContaining({ quantity: 100, protein: 0, carbs: 0, fats: 0, calories: 0 }),
+    );
+  });
+
+  it('keeps the choice while the text still matches and drops it otherwise', async () => {
+    const { user, container } = renderDialog();
+    await choose(user, 'chi', 'Chicken Breast');
+    await user.type(searchField(), '{Backspace}');
+    expect(searchField()).toHaveValue('Chicken Breas');
+    expect(addButton()).toBeEnabled();
+    expect(container.querySelector('.food-search-item.selected')).toHaveTextContent('Chicken Breast');
+
+    await user.type(searchField(), 'tx');
+    expect(addButton()).toBeDisabled();
+    expect(screen.queryByText('Calculated Macros:')).toBeNull();
+    expect(screen.getByText('Quantity (units):')).toBeInTheDocument();
+  });
+
+  it('clearing the search field clears the choice', async () => {
+    const { user } = renderDialog();
+    await choose(user, 'chi', 'Chickpeas');
+    await user.clear(searchField());
+    expect(addButton()).toBeDisabled();
+  });
+
+  it('chooses by id, so of two foods with one name only the clicked one is marked', async () => {
+    const twin: Food = { ...chickenBreast, id: 'food-1700000000009', protein: 20 };
+    const { user, container } = renderDialog([chickenBreast, twin]);
+    await user.type(searchField(), 'chicken');
+    expect(listedNames()).toEqual(['Chicken Breast', 'Chicken Breast']);
+    await user.click(screen.getAllByRole('listitem')[1]!);
+    await user.click(searchField());
+    const items = container.querySelectorAll('.food-search-item');
+    expect([...items].map((item) => item.classList.contains('selected'))).toEqual([false, true]);
+    await user.type(quantityField(), '100');
+    expect(screen.getByText('Protein: 20g')).toBeInTheDocument();
+  });
+
+  it('Enter in the search field without a choice adds nothing', async () => {
+    const { user, onAddFood, onClose } = renderDialog();
+    await user.type(searchField(), 'chi{Enter}');
+    expect(onAddFood).not.toHaveBeenCalled();
+    expect(onClose).not.toHaveBeenCalled();
+  });
+
+  it('Enter in the quantity field adds the portion', async () => {
+    const { user, onAddFood, onClose } = renderDialog();
+    await choose(user, 'chi', 'Chicken Breast');
+    await user.type(quantityField(), '150{Enter}');
+    expect(onAddFood).toHaveBeenCalledWith(expect.objectContaining({ quantity: 150, calories: 248 }));
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('leaves a negative quantity to the form\'s own validation, which stops the submission', async () => {
+    const { user, onAddFood } = renderDialog();
+    await choose(user, 'chi', 'Chicken Breast');
+    await user.type(quantityField(), '-1');
+    await user.click(addButton());
+    expect(quantityField().validity.rangeUnderflow).toBe(true);
+    expect(onAddFood).not.toHaveBeenCalled();
+  });
+
+  it('the close mark and Cancel close without adding', async () => {
+    const { user, onAddFood, onClose, container } = renderDialog();
+    await user.click(container.querySelector('.close-button') as HTMLElement);
+    await user.click(screen.getByRole('button', { name: 'Cancel' }));
+    expect(onClose).toHaveBeenCalledTimes(2);
+    expect(onAddFood).not.toHaveBeenCalled();
+  });
+
+  describe('quantity field', () => {
+    it('clears a lone 0, since a quantity of 0 shows as an empty field', async () => {
+      const { user } = renderDialog();
+      await user.type(quantityField(), '0');
+      expect(quantityField().value).toBe('');
+    });
+
+    it.each([
+      ['0.5', '.5', 'Calories: 1 kcal'],
+      ['1.50', '1.50', 'Calories: 2 kcal'],
+    ])('typed key by key, %s shows as %s', async (typed, shown, calories) => {
+      const { user } = renderDialog();
+      await choose(user, 'chi', 'Chicken Breast');
+      await user.type(quantityField(), typed);
+      expect(quantityField().value).toBe(shown);
+      expect(screen.getByText(calories)).toBeInTheDocument();
+    });
+  });
+
+  describe('result list after the search field loses focus', () => {
+    function setUpWithFakeTimers() {
+      vi.useFakeTimers();
+      const view = render(
+        <AddFoodToMealDialog
+          isOpen={true}
+          mealName="Dinner"
+          foods={[chickenBreast, rice, chickpeas]}
+          onAddFood={vi.fn()}
+          onClose={vi.fn()}
+        />,
+      );
+      const advance = (ms: number) => act(() => vi.advanceTimersByTime(ms));
+      const resultArea = () => view.container.querySelector('.search-results');
+      return { ...view, advance, resultArea };
+    }
+
+    it('without a choice, hides the list 200 ms after the blur and not before', () => {
+      const { advance, resultArea } = setUpWithFakeTimers();
+      fireEvent.focus(searchField());
+      fireEvent.change(searchField(), { target: { value: 'chi' } });
+      fireEvent.blur(searchField());
+      advance(199);
+      expect(resultArea()).not.toBeNull();
+      advance(1);
+      expect(resultArea()).toBeNull();
+    });
+
+    it('with a choice, leaves a reopened list open after the blur', () => {
+      const { advance, resultArea } = setUpWithFakeTimers();
+      fireEvent.change(searchField(), { target: { value: 'chi' } });
+      fireEvent.click(screen.getByText('Chickpeas'));
+      fireEvent.focus(searchField());
+      expect(resultArea()).not.toBeNull();
+      fireEvent.blur(searchField());
+      advance(1000);
+      expect(resultArea()).not.toBeNull();
+      expect(resultArea()?.querySelector('.selected')).toHaveTextContent('Chickpeas');
+    });
+
+    it('decides by the choice at the moment of the blur, not when the timer fires', () => {
+      const { advance, resultArea } = setUpWithFakeTimers();
+      fireEvent.focus(searchField());
+      fireEvent.change(searchField(), { target: { value: 'chi' } });
+      fireEvent.blur(searchField());
+      // A food is chosen and the list reopened before the pending timer fires.
+      advance(100);
+      fireEvent.click(screen.getByText('Chicken Breast'));
+      fireEvent.focus(searchField());
+      expect(resultArea()).not.toBeNull();
+      advance(100);
+      expect(resultArea()).toBeNull();
+    });
+  });
+});
