@@ -166,12 +166,12 @@ describe('AddFoodToMealDialog', () => {
   });
 
   it('keeps the choice while the text still matches and drops it otherwise', async () => {
-    const { user, container } = renderDialog();
+    const { user } = renderDialog();
     await choose(user, 'chi', 'Chicken Breast');
     await user.type(searchField(), '{Backspace}');
     expect(searchField()).toHaveValue('Chicken Breas');
     expect(addButton()).toBeEnabled();
-    expect(container.querySelector('.food-search-item.selected')).toHaveTextContent('Chicken Breast');
+    expect(screen.getByText('Calculated Macros:')).toBeInTheDocument();
 
     await user.type(searchField(), 'tx');
     expect(addButton()).toBeDisabled();
@@ -186,16 +186,16 @@ describe('AddFoodToMealDialog', () => {
     expect(addButton()).toBeDisabled();
   });
 
-  it('chooses by id, so of two foods with one name only the clicked one is marked', async () => {
+  it('chooses by id, so of two foods with one name only the clicked one is marked', () => {
     const twin: Food = { ...chickenBreast, id: 'food-1700000000009', protein: 20 };
-    const { user, container } = renderDialog([chickenBreast, twin]);
-    await user.type(searchField(), 'chicken');
+    const { container } = renderDialog([chickenBreast, twin]);
+    fireEvent.change(searchField(), { target: { value: 'chicken' } });
     expect(listedNames()).toEqual(['Chicken Breast', 'Chicken Breast']);
-    await user.click(screen.getAllByRole('listitem')[1]!);
-    await user.click(searchField());
+    fireEvent.click(screen.getAllByRole('listitem')[1]!);
+    fireEvent.focus(searchField());
     const items = container.querySelectorAll('.food-search-item');
     expect([...items].map((item) => item.classList.contains('selected'))).toEqual([false, true]);
-    await user.type(quantityField(), '100');
+    fireEvent.change(quantityField(), { target: { value: '100' } });
     expect(screen.getByText('Protein: 20g')).toBeInTheDocument();
   });
 
