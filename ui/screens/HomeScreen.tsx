@@ -51,14 +51,14 @@ export function HomeScreen() {
   };
 
   const openResetDialog = () => {
-    console.log('Reset Day button clicked');
+    console.info('Reset Day button clicked');
     setIsResetDialogOpen(true);
   };
   const confirmReset = () => {
-    console.log('User confirmed reset');
+    console.info('User confirmed reset');
     // The screen shows the empty meals at once; the save finishes on its own.
     void resetDay();
-    console.log('resetDay function called');
+    console.info('resetDay function called');
   };
 
   return (
