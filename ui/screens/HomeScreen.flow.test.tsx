@@ -1,0 +1,101 @@
+import { render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { FakeHostBridge } from '../../host/fakeHostBridge';
+import type { Food, Meal } from '../../nutrition/records';
+import { AppProvider } from '../../state/AppContext';
+import { HomeScreen } from './HomeScreen';
+
+// The home screen over the real shared state and storage routines, with only the host's store
+// service replaced, so a flow is followed from the click to the file written.
+const chickenBreast: Food = {
+  id: 'food-1700000000001',
+  name: 'Chicken Breast',
+  unit: 'g',
+  macroPer: 100,
+  protein: 31,
+  carbs: 0,
+  fats: 3.6,
+  calories: 165,
+};
+
+async function renderLoadedHome(files: ConstructorParameters<typeof FakeHostBridge>[0]['files'] = {}) {
+  const bridge = FakeHostBridge.install({ files });
+  const user = userEvent.setup();
+  const view = render(
+    <AppProvider>
+      <HomeScreen />
+    </AppProvider>,
+  );
+  // The start-up load ends by saving all three values once; wait for the meals' write.
+  await waitFor(() => expect(bridge.writes.some((write) => write.path === 'meals.json')).toBe(true));
+  return { ...view, bridge, user };
+}
+
+const storedMeals = (bridge: FakeHostBridge) => bridge.fileValue('meals.json', 'meals') as Meal[];
+
+afterEach(() => {
+  FakeHostBridge.uninstall();
+  vi.restoreAllMocks();
+});
+
+describe('HomeScreen over the shared state', () => {
+  it('logs a portion through the dialog into the meal, the summary and the meals file', async () => {
+    vi.spyOn(Date, 'now').mockReturnValue(1700000555000);
+    const { bridge, user, container } = await renderLoadedHome({ 'foods.json': { foods: [chickenBreast] } });
+
+    await user.click(screen.getAllByRole('button', { name: 'Add food' })[1]!);
+    expect(screen.getByRole('heading', { name: 'Add Food to Lunch' })).toBeInTheDocument();
+    await user.type(screen.getByLabelText('Search Food:'), 'breast');
+    await user.click(screen.getByText('Chicken Breast', { selector: 'li' }));
+    await user.type(screen.getByLabelText('Quantity (g):'), '150{Enter}');
+
+    expect(container.querySelector('.modal-overlay')).toBeNull();
+    const lunch = container.querySelectorAll('.meal-card')[1] as HTMLElement;
+    expect(within(lunch).getByText('248 kcal', { selector: '.food-calories' })).toBeInTheDocument();
+    expect(container.querySelector('.daily-calories-value')).toHaveTextContent(/^248$/);
+    await waitFor(() =>
+      expect(storedMeals(bridge)[1]!.foods).toEqual([
+        {
+          id: 'food-1700000000001-1700000555000',
+          name: 'Chicken Breast',
+          quantity: 150,
+          unit: 'g',
+          protein: 46.5,
+          carbs: 0,
+          fats: 5.4,
+          calories: 248,
+        },
+      ]),
+    );
+  });
+
+  it('a confirmed reset writes its console lines in order and empties every meal at once', async () => {
+    const entry = { id: 'food-1-2', name: 'Rice', quantity: 1, unit: 'serving', protein: 1, carbs: 2, fats: 3, calories: 40 };
+    const meals = ['Breakfast', 'Lunch', 'Dinner', 'Snacks'].map((name) => ({ name, foods: [entry] }));
+    const { bridge, user, container } = await renderLoadedHome({ 'meals.json': { meals } });
+    expect(container.querySelectorAll('.food-item')).toHaveLength(4);
+
+    const lines: string[] = [];
+    const record = (...parts: unknown[]) => void lines.push(String(parts[0]));
+    vi.spyOn(console, 'info').mockImplementation(record);
+    vi.spyOn(console, 'log').mockImplementation(record);
+
+    await user.click(screen.getByRole('button', { name: 'Reset Day' }));
+    await user.click(within(container.querySelector('.modal-content') as HTMLElement).getByRole('button', { name: 'Reset Day' }));
+
+    expect(container.querySelector('.modal-overlay')).toBeNull();
+    expect(screen.getAllByText('No foods added yet')).toHaveLength(4);
+    expect(lines.slice(0, 6)).toEqual([
+      'Reset Day button clicked',
+      'User confirmed reset',
+      'resetDay function in AppContext called',
+      'freshMeals created:',
+      'setMeals called with freshMeals',
+      'resetDay function called',
+    ]);
+    await waitFor(() => expect(lines).toContain('meals file updated directly'));
+    expect(lines).toHaveLength(7);
+    expect(storedMeals(bridge).every((meal) => meal.foods.length === 0)).toBe(true);
+  });
+});
