@@ -1,7 +1,6 @@
 #include "json/reader.hpp"
 
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
