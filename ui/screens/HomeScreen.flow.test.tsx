@@ -1,7 +1,7 @@
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { FakeHostBridge } from '../../host/fakeHostBridge';
+import { FakeHostBridge, type FakeHostBridgeOptions } from '../../host/fakeHostBridge';
 import type { Food, Meal } from '../../nutrition/records';
 import { AppProvider } from '../../state/AppContext';
 import { HomeScreen } from './HomeScreen';
@@ -19,7 +19,7 @@ const chickenBreast: Food = {
   calories: 165,
 };
 
-async function renderLoadedHome(files: ConstructorParameters<typeof FakeHostBridge>[0]['files'] = {}) {
+async function renderLoadedHome(files: FakeHostBridgeOptions['files'] = {}) {
   const bridge = FakeHostBridge.install({ files });
   const user = userEvent.setup();
   const view = render(
