@@ -2,18 +2,9 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food } from '../../nutrition/records';
+import { chickenBreast } from '../testing/sampleFoods';
 import { AddFoodToMealDialog } from './AddFoodToMealDialog';
 
-const chickenBreast: Food = {
-  id: 'food-1700000000001',
-  name: 'Chicken Breast',
-  unit: 'g',
-  macroPer: 100,
-  protein: 31,
-  carbs: 0,
-  fats: 3.6,
-  calories: 165,
-};
 const rice: Food = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice', unit: 'serving' };
 const chickpeas: Food = { ...chickenBreast, id: 'food-1700000000003', name: 'Chickpeas' };
 
@@ -31,6 +22,8 @@ const searchField = () => screen.getByLabelText('Search Food:') as HTMLInputElem
 const quantityField = () => screen.getByRole('spinbutton') as HTMLInputElement;
 const addButton = () => screen.getByRole('button', { name: 'Add to Meal' });
 const listedNames = () => screen.queryAllByRole('listitem').map((item) => item.textContent);
+const calculatedLines = (container: HTMLElement) =>
+  [...container.querySelectorAll('.calculated-macros p')].map((p) => p.textContent);
 
 async function choose(user: ReturnType<typeof userEvent.setup>, search: string, name: string) {
   await user.type(searchField(), search);
@@ -104,7 +97,7 @@ describe('AddFoodToMealDialog', () => {
     expect(screen.getByText('Quantity (g):')).toBeInTheDocument();
     const macros = container.querySelector('.calculated-macros') as HTMLElement;
     expect(within(macros).getByRole('heading', { level: 3 })).toHaveTextContent('Calculated Macros:');
-    expect([...macros.querySelectorAll('p')].map((p) => p.textContent)).toEqual([
+    expect(calculatedLines(container)).toEqual([
       'Protein: 0g',
       'Carbs: 0g',
       'Fats: 0g',
@@ -118,7 +111,7 @@ describe('AddFoodToMealDialog', () => {
     const { user, container, onAddFood, onClose } = renderDialog();
     await choose(user, 'chi', 'Chicken Breast');
     await user.type(quantityField(), '150');
-    expect([...container.querySelectorAll('.calculated-macros p')].map((p) => p.textContent)).toEqual([
+    expect(calculatedLines(container)).toEqual([
       'Protein: 46.5g',
       'Carbs: 0g',
       'Fats: 5.4g',
@@ -153,7 +146,7 @@ describe('AddFoodToMealDialog', () => {
     const { user, container, onAddFood } = renderDialog([perNothing]);
     await choose(user, 'bro', 'Broth');
     await user.type(quantityField(), '100');
-    expect([...container.querySelectorAll('.calculated-macros p')].map((p) => p.textContent)).toEqual([
+    expect(calculatedLines(container)).toEqual([
       'Protein: 0g',
       'Carbs: 0g',
       'Fats: 0g',

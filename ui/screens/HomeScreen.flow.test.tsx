@@ -2,22 +2,13 @@ import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { FakeHostBridge, type FakeHostBridgeOptions } from '../../host/fakeHostBridge';
-import type { Food, Meal } from '../../nutrition/records';
+import type { Meal } from '../../nutrition/records';
+import { chickenBreast } from '../testing/sampleFoods';
 import { AppProvider } from '../../state/AppContext';
 import { HomeScreen } from './HomeScreen';
 
 // The home screen over the real shared state and storage routines, with only the host's store
 // service replaced, so a flow is followed from the click to the file written.
-const chickenBreast: Food = {
-  id: 'food-1700000000001',
-  name: 'Chicken Breast',
-  unit: 'g',
-  macroPer: 100,
-  protein: 31,
-  carbs: 0,
-  fats: 3.6,
-  calories: 165,
-};
 
 async function renderLoadedHome(files: FakeHostBridgeOptions['files'] = {}) {
   const bridge = FakeHostBridge.install({ files });

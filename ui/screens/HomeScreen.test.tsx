@@ -2,21 +2,12 @@ import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { makeMealEntry } from '../../nutrition/numberRules';
-import { createDefaultMeals, type Food, type MacroTargets, type Meal } from '../../nutrition/records';
+import { createDefaultMeals, type MacroTargets, type Meal } from '../../nutrition/records';
+import { chickenBreast } from '../testing/sampleFoods';
 import type { AppContextValue } from '../../state/AppContext';
 import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
 import { HomeScreen } from './HomeScreen';
 
-const chickenBreast: Food = {
-  id: 'food-1700000000001',
-  name: 'Chicken Breast',
-  unit: 'g',
-  macroPer: 100,
-  protein: 31,
-  carbs: 0,
-  fats: 3.6,
-  calories: 165,
-};
 
 function mealsWithLunch(...entries: Meal['foods']): Meal[] {
   const meals = createDefaultMeals();

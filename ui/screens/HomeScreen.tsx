@@ -1,6 +1,6 @@
 import '../styles/home.css';
 import { useMemo, useState } from 'react';
-import type { Meal, MealEntry } from '../../nutrition/records';
+import type { MacroTotals, Meal, MealEntry } from '../../nutrition/records';
 import { dayTotals, formatAmount, mealTotals, numberText, progressPercent } from '../../nutrition/numberRules';
 import { useAppContext } from '../../state/AppContext';
 import { AddFoodToMealDialog } from '../dialogs/AddFoodToMealDialog';
@@ -189,26 +189,24 @@ function MealEntryRows({ entry, onRemove }: { entry: MealEntry; onRemove: () => 
   );
 }
 
+// The meal's totals: amounts as amounts, calories as a plain number.
+const TOTAL_COLUMNS: ReadonlyArray<{ key: keyof MacroTotals; label: string; text: (totals: MacroTotals) => string }> = [
+  { key: 'protein', label: 'Protein', text: (totals) => `${formatAmount(totals.protein)}g` },
+  { key: 'carbs', label: 'Carbohydrate', text: (totals) => `${formatAmount(totals.carbs)}g` },
+  { key: 'fats', label: 'Fat', text: (totals) => `${formatAmount(totals.fats)}g` },
+  { key: 'calories', label: 'Calories', text: (totals) => `${numberText(totals.calories)} kcal` },
+];
+
 function MealTotalsRow({ meal }: { meal: Meal }) {
   const totals = mealTotals(meal);
   return (
     <div className="meal-totals">
-      <div className="total-column">
-        <div className="total-number protein">{`${formatAmount(totals.protein)}g`}</div>
-        <div className="total-label">Protein</div>
-      </div>
-      <div className="total-column">
-        <div className="total-number carbs">{`${formatAmount(totals.carbs)}g`}</div>
-        <div className="total-label">Carbohydrate</div>
-      </div>
-      <div className="total-column">
-        <div className="total-number fats">{`${formatAmount(totals.fats)}g`}</div>
-        <div className="total-label">Fat</div>
-      </div>
-      <div className="total-column">
-        <div className="total-number calories">{`${numberText(totals.calories)} kcal`}</div>
-        <div className="total-label">Calories</div>
-      </div>
+      {TOTAL_COLUMNS.map(({ key, label, text }) => (
+        <div className="total-column" key={key}>
+          <div className={`total-number ${key}`}>{text(totals)}</div>
+          <div className="total-label">{label}</div>
+        </div>
+      ))}
     </div>
   );
 }
