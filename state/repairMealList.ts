@@ -44,7 +44,8 @@ function mergeByName(stored: unknown): Meal[] {
     if (entries.length === 0) return;
     if (typeof meal.name !== 'string') throw new TypeError(`saved meal ${position + 1} has no name`);
     const named = NAMED_TARGETS.findIndex((name) => meal.name.includes(name));
-    merged[named === -1 ? SNACKS_INDEX : named].foods.push(...(entries as MealEntry[]));
+    const target = merged[named === -1 ? SNACKS_INDEX : named];
+    target.foods = target.foods.concat(entries as MealEntry[]);
   });
   return merged;
 }
