@@ -7,6 +7,7 @@
 
 namespace fuelog::host {
 
+// The view's data() is followed by a NUL, so it can be handed to C APIs as it is.
 std::string_view bridge_script();
 
 // The script's hash source for a script-src directive: 'sha256-<base64 of the digest>', quotes

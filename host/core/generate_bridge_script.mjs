@@ -22,14 +22,16 @@ const source = `// Generated from host/core/bridge.js by host/core/generate_brid
 namespace fuelog::host {
 namespace {
 
+// A NUL follows the script (outside the view's size) so that bridge_script().data() can go
+// straight to C APIs that take a string.
 constexpr unsigned char kBridgeScript[] = {
-${cppByteList(script)}
+${cppByteList(Buffer.concat([script, Buffer.from([0])]))}
 };
 
 }  // namespace
 
 std::string_view bridge_script() {
-  return {reinterpret_cast<const char*>(kBridgeScript), sizeof kBridgeScript};
+  return {reinterpret_cast<const char*>(kBridgeScript), sizeof kBridgeScript - 1};
 }
 
 std::string_view bridge_script_hash_source() { return "${hashSource}"; }

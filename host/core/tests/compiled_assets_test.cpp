@@ -81,6 +81,7 @@ std::string base64_of_hex(const std::string& hex) {
 
 TEST(BridgeScript, IsTheBridgeFileByteForByte) {
   EXPECT_EQ(bridge_script(), read_file(FUELOG_BRIDGE_SCRIPT_PATH));
+  EXPECT_EQ(bridge_script().data()[bridge_script().size()], '\0');
 }
 
 // Checked against the system's sha256sum, independently of the generator that computed it.
