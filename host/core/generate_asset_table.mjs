@@ -14,9 +14,11 @@ function fail(message) {
 }
 
 function filesUnder(directory) {
-  return fs.readdirSync(directory, { withFileTypes: true, recursive: true })
-    .filter((entry) => entry.isFile())
-    .map((entry) => path.join(entry.parentPath ?? entry.path, entry.name));
+  return fs.readdirSync(directory, { withFileTypes: true }).flatMap((entry) => {
+    const entryPath = path.join(directory, entry.name);
+    if (entry.isDirectory()) return filesUnder(entryPath);
+    return entry.isFile() ? [entryPath] : [];
+  });
 }
 
 const [pageDirectory, outputPath] = process.argv.slice(2);
