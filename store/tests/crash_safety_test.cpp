@@ -19,6 +19,16 @@ json::Object loop_state(std::uint64_t k) {
   return {{"n", json::Value(k)}, {"pad", json::Value(std::string(k * 10, 'x'))}};
 }
 
+// The state in the file, 0 when there is none (yet) or it does not parse.
+std::uint64_t saved_state(const std::string& path) {
+  const auto bytes = read_file(path);
+  if (!bytes) return 0;
+  auto parsed = json::parse_object(*bytes);
+  const auto* object = std::get_if<json::Object>(&parsed);
+  if (object == nullptr || !object->contains("n") || !object->at("n").is_unsigned()) return 0;
+  return object->at("n").as_unsigned();
+}
+
 pid_t start_save_loop(const std::string& path) {
   const pid_t child = ::fork();
   if (child == 0) {
@@ -41,6 +51,15 @@ TEST(CrashSafety, AKillAtAnyMomentLeavesOneWholeState) {
     const pid_t child = start_save_loop(path);
     ASSERT_GT(child, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(wait_microseconds(random)));
+    if (kill % 4 == 0) {
+      // Every fourth kill waits for a new state first, so that a slow start (a sanitizer
+      // build, a busy machine) cannot keep every kill before the first save.
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (saved_state(path) <= last_state && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(wait_microseconds(random) / 10));
+    }
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -60,7 +79,7 @@ TEST(CrashSafety, AKillAtAnyMomentLeavesOneWholeState) {
     EXPECT_GE(state, last_state) << "a saved state was lost";
     last_state = state;
   }
-  EXPECT_GT(last_state, 0U) << "the loop never saved: the kills came too early to prove anything";
+  EXPECT_GE(last_state, 50U) << "too few saves to prove anything";
 
   // Temporary files that the kills left behind go when the store is next opened.
   ServiceOptions options;
