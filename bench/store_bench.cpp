@@ -147,23 +147,29 @@ public:
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        real_ms_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        times_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
       }
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto baseline = real_ms_.find("baseline_durable_write");
-    if (baseline == real_ms_.end()) return;
+    const auto baseline = times_.find("baseline_durable_write");
+    if (baseline == times_.end()) return;
+    const double floor = baseline->second.real_ms;
     std::printf("\nstore file: %zu bytes, %d foods\n", store_bytes().size(), kFoods);
-    std::printf("ratios to baseline_durable_write (%.3f ms, real time):\n", baseline->second);
-    for (const auto& [name, milliseconds] : real_ms_) {
-      if (name != baseline->first) std::printf("  %-26s %8.3f ms  %6.2fx\n", name.c_str(), milliseconds, milliseconds / baseline->second);
+    std::printf("ratios to baseline_durable_write, real time %.3f ms (CPU %.3f ms):\n", floor, baseline->second.cpu_ms);
+    for (const auto& [name, time] : times_) {
+      if (name == baseline->first) continue;
+      std::printf("  %-22s real %9.3f ms = %6.2fx   CPU %9.3f ms\n", name.c_str(), time.real_ms, time.real_ms / floor, time.cpu_ms);
     }
   }
 
 private:
-  std::map<std::string, double> real_ms_;
+  struct Times {
+    double real_ms;
+    double cpu_ms;
+  };
+  std::map<std::string, Times> times_;
 };
 
 }  // namespace
