@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 
@@ -97,12 +100,45 @@ TEST_F(SaveFailures, TheExitSaveLogsEachFailureAndSavesTheOthers) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
 }
 
-TEST_F(SaveFailures, AReadOnlyFileIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  write_file(data_ / "locked.json", "{}");
-  std::filesystem::permissions(data_ / "locked.json", std::filesystem::perms(0444));
-  const auto id = load("locked.json");
-  EXPECT_EQ(fails("save", save_arguments(id)), "Permission denied (os error 13)");
+// Saves a store of `path` and answers the failure text ("" on success); as root, in a child
+// process that has given up root, since root may write any file.
+std::string save_as_ordinary_user(const std::string& path) {
+  const auto save = [&path] {
+    StoreService service({});
+    const auto rid = call(service, "load", R"({"path":")" + path + R"("})").text;
+    const auto answer = call(service, "save", R"({"rid":)" + rid + "}");
+    return answer.ok ? std::string() : answer.text;
+  };
+  if (::geteuid() != 0) return save();
+  int channel[2];
+  if (::pipe(channel) != 0) return "pipe failed";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    constexpr uid_t kNobody = 65534;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(1);
+    const std::string text = save();
+    const bool sent = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(count));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "the child failed";
+}
+
+TEST(SaveFailuresOfPermissions, AReadOnlyFileIsNotReplaced) {
+  TemporaryDirectory data;
+  std::filesystem::permissions(data.path(), std::filesystem::perms(0777));
+  const std::string path = data / "locked.json";
+  write_file(path, "{\"kept\": true}");
+  std::filesystem::permissions(path, std::filesystem::perms(0444));
+  EXPECT_EQ(save_as_ordinary_user(path), "Permission denied (os error 13)");
+  EXPECT_EQ(read_file(path), "{\"kept\": true}");
 }
 
 }  // namespace
