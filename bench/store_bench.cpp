@@ -17,6 +17,7 @@
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "store_service.hpp"
+#include "unique_fd.hpp"
 
 namespace {
 
@@ -123,15 +124,20 @@ void baseline_durable_write(benchmark::State& state) {
   const std::string temporary = scratch.path() + "/foods.json.tmp";
   const std::string target = scratch.path() + "/foods.json";
   for (auto _ : state) {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
-      state.SkipWithError("write failed");
+    {
+      const fuelog::store::UniqueFd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+      if (!file.valid() || ::write(file.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+          ::fsync(file.get()) != 0) {
+        state.SkipWithError("write failed");
+        break;
+      }
     }
-    ::close(fd);
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) state.SkipWithError("rename failed");
-    const int directory = ::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::fsync(directory);
-    ::close(directory);
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+      state.SkipWithError("rename failed");
+      break;
+    }
+    const fuelog::store::UniqueFd directory(::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ::fsync(directory.get());
   }
 }
 

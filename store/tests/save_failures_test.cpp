@@ -110,22 +110,25 @@ std::string save_as_ordinary_user(const std::string& path) {
     return answer.ok ? std::string() : answer.text;
   };
   if (::geteuid() != 0) return save();
-  int channel[2];
-  if (::pipe(channel) != 0) return "pipe failed";
+  int ends[2];
+  if (::pipe(ends) != 0) return "pipe failed";
+  UniqueFd reading(ends[0]);
+  UniqueFd writing(ends[1]);
   const pid_t child = ::fork();
   if (child == 0) {
-    ::close(channel[0]);
+    reading.reset();
     constexpr uid_t kNobody = 65534;
     if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(1);
     const std::string text = save();
-    const bool sent = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool sent = ::write(writing.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::_exit(sent ? 0 : 1);
   }
-  ::close(channel[1]);
+  writing.reset();
   std::string text;
   char buffer[256];
-  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(count));
-  ::close(channel[0]);
+  for (ssize_t count; (count = ::read(reading.get(), buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "the child failed";
