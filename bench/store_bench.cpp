@@ -94,27 +94,57 @@ void write_store(benchmark::State& state) {
                           static_cast<std::int64_t>(store_bytes().size()));
 }
 
-// One change as the page makes it: the whole food list set, then saved, through the service.
-void service_set_and_save(benchmark::State& state) {
-  ScratchDirectory scratch;
-  fuelog::store::StoreService service({});
-  const auto call = [&service](const char* command, std::string arguments) {
+// A service with one store in a scratch directory, called as the host does and waited for.
+class ServiceWithStore {
+public:
+  ServiceWithStore() : rid_(call("load", "{\"path\": \"" + scratch_.path() + "/foods.json\"}")) {}
+
+  std::string call(const char* command, std::string arguments) {
     std::promise<fuelog::store::CommandAnswer> answered;
     auto future = answered.get_future();
-    service.submit(command, std::move(arguments),
-                   [&answered](fuelog::store::CommandAnswer answer) { answered.set_value(std::move(answer)); });
+    service_.submit(command, std::move(arguments),
+                    [&answered](fuelog::store::CommandAnswer answer) { answered.set_value(std::move(answer)); });
     auto answer = future.get();
     if (!answer.ok) throw std::runtime_error(answer.text);
     return answer.text;
-  };
-  const std::string rid = call("load", "{\"path\": \"" + scratch.path() + "/foods.json\"}");
-  const std::string set_arguments =
-      "{\"rid\": " + rid + ", \"key\": \"foods\", \"value\": " + fuelog::json::write_value(store_contents().at("foods")) + "}";
-  const std::string save_arguments = "{\"rid\": " + rid + "}";
-  for (auto _ : state) {
-    call("set", set_arguments);
-    call("save", save_arguments);
   }
+  // The whole food list as the page sends it with each change.
+  std::string set_foods_arguments() const {
+    return "{\"rid\": " + rid_ + ", \"key\": \"foods\", \"value\": " +
+           fuelog::json::write_value(store_contents().at("foods")) + "}";
+  }
+  std::string save_arguments() const { return "{\"rid\": " + rid_ + "}"; }
+
+private:
+  ScratchDirectory scratch_;
+  fuelog::store::StoreService service_{{}};
+  std::string rid_;
+};
+
+// One change as the page makes it: the whole food list set, then saved.
+void service_set_and_save(benchmark::State& state) {
+  ServiceWithStore store;
+  const std::string set_arguments = store.set_foods_arguments();
+  const std::string save_arguments = store.save_arguments();
+  for (auto _ : state) {
+    store.call("set", set_arguments);
+    store.call("save", save_arguments);
+  }
+}
+
+// The two halves of a change, to show where its time goes.
+void service_set(benchmark::State& state) {
+  ServiceWithStore store;
+  const std::string set_arguments = store.set_foods_arguments();
+  for (auto _ : state) store.call("set", set_arguments);
+  store.call("save", store.save_arguments());  // ends the pending automatic save
+}
+
+void service_save(benchmark::State& state) {
+  ServiceWithStore store;
+  store.call("set", store.set_foods_arguments());
+  const std::string save_arguments = store.save_arguments();
+  for (auto _ : state) store.call("save", save_arguments);
 }
 
 // The floor of a durable save: write, fsync, rename and fsync of the directory, no more.
@@ -145,10 +175,15 @@ BENCHMARK(baseline_durable_write)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(parse_store)->Unit(benchmark::kMillisecond);
 BENCHMARK(write_store)->Unit(benchmark::kMillisecond);
 BENCHMARK(service_set_and_save)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(service_set)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(service_save)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints the usual table, then each benchmark's real time as a multiple of the baseline's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+  // Colours only on a terminal, so that a saved log stays plain text.
+  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
