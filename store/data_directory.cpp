@@ -41,19 +41,14 @@ std::optional<std::string> choose_data_directory(const HomeSources& sources,
     return *sources.xdg_data_home + "/" + application_id;
   }
   std::optional<std::string> home = sources.home;
-  if (!home || home->empty()) home = sources.user_database_home;
+  if ((!home || home->empty()) && sources.user_database_home) home = sources.user_database_home();
   if (!home || home->empty()) return std::nullopt;
   return *home + "/.local/share/" + application_id;
 }
 
 DataDirectoryResolver application_data_directory(std::string application_id) {
   return [application_id = std::move(application_id)]() -> std::optional<std::filesystem::path> {
-    HomeSources sources{environment("XDG_DATA_HOME"), environment("HOME"), std::nullopt};
-    // The user database is asked only when the environment gives no home, as the rule says.
-    if (!(sources.xdg_data_home && !sources.xdg_data_home->empty() && sources.xdg_data_home->front() == '/') &&
-        (!sources.home || sources.home->empty())) {
-      sources.user_database_home = user_database_home();
-    }
+    const HomeSources sources{environment("XDG_DATA_HOME"), environment("HOME"), user_database_home};
     auto chosen = choose_data_directory(sources, application_id);
     if (!chosen) return std::nullopt;
     return std::filesystem::path(*chosen);

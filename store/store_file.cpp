@@ -187,10 +187,10 @@ void remove_stale_temporaries(const std::string& path, FileSystem& file_system, 
   if (!directory) return;
   const std::string_view name = file_name(path);
   std::error_code error;
-  std::filesystem::directory_iterator entries(*directory, error);
-  if (error) return;  // no directory yet, or not listable: nothing we could clean
-  for (const auto& entry : entries) {
-    const std::string entry_name = entry.path().filename().string();
+  // Incremented by hand: the range-for form throws when the listing fails half-way.
+  for (std::filesystem::directory_iterator entry(*directory, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string entry_name = entry->path().filename().string();
     if (!is_temporary_of(entry_name, name)) continue;
     const std::string stale = *directory + "/" + entry_name;
     if (!file_system.remove(stale) && log) {
@@ -235,17 +235,21 @@ std::optional<std::string> save_store_file(FileSystem& file_system, const std::s
   }
   if (error) return failure(error);
 
-  // New files keep the mode that open gave them (0666 narrowed by the file-creation mask).
-  if (!(error = file_system.write_all(temporary.get(), bytes)) &&
-      !(error = file_system.sync(temporary.get())) &&
-      !(error = target.keep_mode ? file_system.set_mode(temporary.get(), *target.keep_mode) : std::error_code{})) {
+  const auto write_then_replace = [&]() -> std::error_code {
+    if (auto write_error = file_system.write_all(temporary.get(), bytes)) return write_error;
+    if (auto sync_error = file_system.sync(temporary.get())) return sync_error;
+    // A replaced file keeps its permission bits; a new one keeps what open gave it (0666
+    // narrowed by the file-creation mask).
+    if (target.keep_mode) {
+      if (auto mode_error = file_system.set_mode(temporary.get(), *target.keep_mode)) return mode_error;
+    }
     temporary.reset();
-    error = file_system.rename(temporary_path, target.path);
-  }
-  if (error) {
+    return file_system.rename(temporary_path, target.path);
+  };
+  if (auto replace_error = write_then_replace()) {
     temporary.reset();
-    file_system.remove(temporary_path);
-    return failure(error);
+    (void)file_system.remove(temporary_path);
+    return failure(replace_error);
   }
   // The rename is durable only once the directory entry is on disk.
   if (auto sync_error = file_system.sync_directory(target_directory)) return failure(sync_error);
