@@ -41,11 +41,13 @@ struct StoreService::Impl {
       }
       if (command == "has") {
         const CommandArguments arguments(command, arguments_json);
-        return answer(store_of(arguments.resource_id("rid"))->has(arguments.text("key")));
+        // Arguments are all checked before the store is looked up.
+        const std::uint32_t rid = arguments.resource_id("rid");
+        const std::string& key = arguments.text("key");
+        return answer(json::Value(store_of(rid)->has(key)));
       }
       if (command == "get") {
         const CommandArguments arguments(command, arguments_json);
-        // Arguments are all checked before the store is looked up.
         const std::uint32_t rid = arguments.resource_id("rid");
         const std::string& key = arguments.text("key");
         auto [value, exists] = store_of(rid)->get(key);
