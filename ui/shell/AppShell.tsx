@@ -14,7 +14,13 @@ import { isPlainPrimaryClick, navigateTo, useCurrentPath } from './navigation';
 
 type NavKey = 'home' | 'database' | 'goals';
 
-const NAV_LINKS: ReadonlyArray<{ text: string; path: string; key: NavKey }> = [
+interface NavLink {
+  text: string;
+  path: string;
+  key: NavKey;
+}
+
+const NAV_LINKS: readonly NavLink[] = [
   { text: 'Home', path: '/', key: 'home' },
   { text: 'Food Database', path: '/database', key: 'database' },
   { text: 'Goals', path: '/goals', key: 'goals' },
@@ -41,14 +47,14 @@ export function AppShell() {
   // The marked link follows the user's last click, not the path: going back keeps it.
   const [activeNav, setActiveNav] = useState<NavKey>('home');
 
-  const handleLinkClick = (event: MouseEvent<HTMLAnchorElement>, link: (typeof NAV_LINKS)[number]) => {
+  const handleLinkClick = (event: MouseEvent<HTMLAnchorElement>, link: NavLink) => {
     setActiveNav(link.key);
     if (!isPlainPrimaryClick(event)) return;
     event.preventDefault();
     navigateTo(link.path);
   };
   // Middle and secondary clicks arrive as auxclick, not click; they still mark the link.
-  const handleLinkAuxClick = (link: (typeof NAV_LINKS)[number]) => setActiveNav(link.key);
+  const handleLinkAuxClick = (link: NavLink) => setActiveNav(link.key);
 
   return (
     <>
