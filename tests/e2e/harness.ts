@@ -268,11 +268,12 @@ export class WebDriverSession {
       body: body === undefined ? (method === 'POST' ? '{}' : undefined) : JSON.stringify(body),
       signal: AbortSignal.timeout(90_000),
     });
-    const answer = (await response.json()) as { value: T & { error?: string; message?: string } };
-    if (answer.value && typeof answer.value === 'object' && 'error' in answer.value && answer.value.error) {
-      throw new WebDriverError(answer.value.error, answer.value.message ?? '');
+    const answer = (await response.json()) as { value: unknown };
+    if (!response.ok) {
+      const failure = answer.value as { error?: string; message?: string };
+      throw new WebDriverError(failure.error ?? String(response.status), failure.message ?? '');
     }
-    return answer.value;
+    return answer.value as T;
   }
 
   title(): Promise<string> {
