@@ -9,7 +9,8 @@
  *   await app.invoke('store.load', { path: 'foods.json' });   // { ok, value } or { ok, error }
  *   await app.session.screenshot('/tmp/page.png');   // the page, as PNG
  *   await display.screenshot('/tmp/screen.png');     // the whole screen, menubar included
- *   await app.pressKeys('ctrl+q');                    // real key presses on the window (X11)
+ *   app.pressKeys('ctrl+q');                          // real key presses on the window (X11)
+ *   app.clickAt(x, y, 'ctrl');                        // a real click at screen coordinates
  *   app.readDataFile('targets.json');                 // bytes in the data directory, or null
  *   const { code, signal, stderr } = await app.stop('SIGTERM');   // or: await app.exited
  *   await app.dispose();  display.stop();             // in afterEach / afterAll
@@ -374,6 +375,19 @@ export class RunningProgram {
     if (focus.status !== 0) throw new Error(`xdotool windowfocus failed: ${focus.stderr}`);
     const press = spawnSync('xdotool', ['key', '--clearmodifiers', keys], { env, encoding: 'utf8' });
     if (press.status !== 0) throw new Error(`xdotool key failed: ${press.stderr}`);
+  }
+
+  /** A real mouse click at screen coordinates, with a modifier key held when given ("ctrl"). */
+  clickAt(x: number, y: number, modifier?: string): void {
+    const env = { ...process.env, DISPLAY: this.display.name };
+    const steps = [['mousemove', '--sync', String(Math.round(x)), String(Math.round(y))]];
+    if (modifier) steps.push(['keydown', modifier]);
+    steps.push(['click', '1']);
+    if (modifier) steps.push(['keyup', modifier]);
+    for (const step of steps) {
+      const result = spawnSync('xdotool', step, { env, encoding: 'utf8' });
+      if (result.status !== 0) throw new Error(`xdotool ${step.join(' ')} failed: ${result.stderr}`);
+    }
   }
 
   stop(signal: NodeJS.Signals = 'SIGTERM'): Promise<ExitResult> {
