@@ -151,6 +151,30 @@ export interface SpawnOptions {
   inspectorPort?: number;
 }
 
+/**
+ * The environment of one start: HOME and the XDG directories inside `home`, the display (or
+ * none), the session bus (by default one that cannot be reached) and the inspector port.
+ */
+export function programEnvironment(options: SpawnOptions & { home: string }): NodeJS.ProcessEnv {
+  const runtimeDirectory = join(options.home, 'runtime');
+  mkdirSync(runtimeDirectory, { recursive: true, mode: 0o700 });
+  const env: NodeJS.ProcessEnv = { ...process.env };
+  for (const name of ['DISPLAY', 'WAYLAND_DISPLAY', 'WEBKIT_INSPECTOR_SERVER', 'DBUS_SESSION_BUS_ADDRESS']) {
+    delete env[name];
+  }
+  Object.assign(env, {
+    HOME: options.home,
+    XDG_DATA_HOME: join(options.home, 'data'),
+    XDG_RUNTIME_DIR: runtimeDirectory,
+    DBUS_SESSION_BUS_ADDRESS: options.sessionBus ?? `unix:path=${join(runtimeDirectory, 'no-bus')}`,
+    // No accessibility bus under Xvfb; keeps GTK from looking for one.
+    GTK_A11Y: 'none',
+  });
+  if (options.display) env.DISPLAY = options.display.name;
+  if (options.inspectorPort) env.WEBKIT_INSPECTOR_SERVER = `127.0.0.1:${options.inspectorPort}`;
+  return env;
+}
+
 export class ProgramProcess {
   readonly home: string;
   readonly dataDirectory: string;
@@ -162,24 +186,8 @@ export class ProgramProcess {
   constructor(options: SpawnOptions) {
     this.home = options.home ?? mkdtempSync(join(tmpdir(), 'fuelog-e2e-'));
     this.dataDirectory = join(this.home, 'data', applicationId);
-    const runtimeDirectory = join(this.home, 'runtime');
-    mkdirSync(runtimeDirectory, { recursive: true, mode: 0o700 });
 
-    const env: NodeJS.ProcessEnv = { ...process.env };
-    for (const name of ['DISPLAY', 'WAYLAND_DISPLAY', 'WEBKIT_INSPECTOR_SERVER', 'DBUS_SESSION_BUS_ADDRESS']) {
-      delete env[name];
-    }
-    Object.assign(env, {
-      HOME: this.home,
-      XDG_DATA_HOME: join(this.home, 'data'),
-      XDG_RUNTIME_DIR: runtimeDirectory,
-      DBUS_SESSION_BUS_ADDRESS: options.sessionBus ?? `unix:path=${join(runtimeDirectory, 'no-bus')}`,
-      // No accessibility bus under Xvfb; keeps GTK from looking for one.
-      GTK_A11Y: 'none',
-    });
-    if (options.display) env.DISPLAY = options.display.name;
-    if (options.inspectorPort) env.WEBKIT_INSPECTOR_SERVER = `127.0.0.1:${options.inspectorPort}`;
-
+    const env = programEnvironment({ ...options, home: this.home });
     this.child = spawn(programPath, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
     this.child.stderr?.on('data', (chunk: Buffer) => (this.stderr += chunk.toString()));
     this.exited = new Promise((done) => {

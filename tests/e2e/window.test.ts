@@ -1,8 +1,18 @@
-import { mkdtempSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { startDisplay, startProgram, type Display, type RunningProgram } from './harness';
+import {
+  freePort,
+  programEnvironment,
+  programPath,
+  startDisplay,
+  startProgram,
+  WebDriverSession,
+  type Display,
+  type RunningProgram,
+} from './harness';
 
 let display: Display;
 let app: RunningProgram | undefined;
@@ -51,5 +61,40 @@ describe('the main window', () => {
     // The keys did reach the page, and nothing zoomed.
     expect(after.keys).toEqual(expect.arrayContaining(['ctrl++', 'ctrl+=', 'ctrl+-']));
     expect(after.size).toEqual([800, 600, 1]);
+  });
+
+  test('takes part when WebKitWebDriver starts it itself from the browser options', async () => {
+    const home = mkdtempSync(join(tmpdir(), 'fuelog-e2e-'));
+    const port = await freePort();
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+      env: programEnvironment({ display, home }),
+      stdio: 'ignore',
+    });
+    const baseUrl = `http://127.0.0.1:${port}`;
+    try {
+      for (let attempt = 0; ; attempt += 1) {
+        const ready = await fetch(`${baseUrl}/status`).then((response) => response.ok, () => false);
+        if (ready) break;
+        if (attempt > 100) throw new Error('WebKitWebDriver did not start');
+        await new Promise((done) => setTimeout(done, 100));
+      }
+      const created = await fetch(`${baseUrl}/session`, {
+        method: 'POST',
+        headers: { 'content-type': 'application/json' },
+        body: JSON.stringify({
+          capabilities: { alwaysMatch: { browserName: 'Fuelog', 'webkitgtk:browserOptions': { binary: programPath, args: [] } } },
+        }),
+      });
+      const answer = (await created.json()) as { value: { sessionId: string; capabilities: { browserName: string } } };
+      expect(answer.value.capabilities.browserName).toBe('Fuelog');
+      const session = new WebDriverSession(baseUrl, answer.value.sessionId);
+      expect(await session.url()).toMatch(/^fuelog:\/\/app/);
+      expect(await session.execute('return [innerWidth, innerHeight, typeof window.HostBridge]')).toEqual([800, 600, 'object']);
+      // Ending the session closes the window, and with it the program.
+      await session.command('DELETE', '').catch(() => undefined);
+    } finally {
+      driver.kill('SIGTERM');
+      rmSync(home, { recursive: true, force: true });
+    }
   });
 });
