@@ -8,7 +8,8 @@
  *   await app.session.executeAsync('const done = arguments[arguments.length - 1]; done(1)');
  *   await app.invoke('store.load', { path: 'foods.json' });   // { ok, value } or { ok, error }
  *   await app.session.screenshot('/tmp/page.png');   // the page, as PNG
- *   await display.screenshot('/tmp/screen.png');     // the whole screen, menubar included
+ *   display.screenshot('/tmp/screen.png');           // the whole screen, menubar included
+ *   display.windowScreenshot('About Fuelog', path);  // one window by title (GTK dialogs)
  *   app.pressKeys('ctrl+q');                          // real key presses on the window (X11)
  *   app.clickAt(x, y, 'ctrl');                        // a real click at screen coordinates
  *   app.readDataFile('targets.json');                 // bytes in the data directory, or null
@@ -16,7 +17,8 @@
  *   await app.dispose();  display.stop();             // in afterEach / afterAll
  *
  * spawnProgram() starts the program without a WebDriver session (second starts, no display);
- * pass `home` to start it on the data of an earlier start.
+ * pass `home` to start it on the data of an earlier start. startSessionBus() gives a private
+ * D-Bus session bus for starts that should find one (pass its address as `sessionBus`).
  *
  * The harness starts the program itself with WEBKIT_INSPECTOR_SERVER set and points
  * WebKitWebDriver at it (--target), so it is the program's parent and reads its exit status;
@@ -74,6 +76,11 @@ export interface Display {
   readonly name: string;
   /** The whole screen as PNG (written to `path` when given). */
   screenshot(path?: string): Buffer;
+  /**
+   * One window as PNG, by its title. Needed for GTK's own dialogs and popovers: they use a
+   * visual with alpha, which a shot of the whole screen shows as nothing without a compositor.
+   */
+  windowScreenshot(title: string, path?: string): Buffer;
   /** Top-level windows with this exact title: id and geometry. */
   windows(title: string): WindowInfo[];
   stop(): void;
@@ -105,30 +112,62 @@ export async function startDisplay(): Promise<Display> {
   });
   const name = `:${displayNumber}`;
   const env = { ...process.env, DISPLAY: name };
+  const capture = (target: string[], path?: string) => {
+    const dump = spawnSync('xwd', [...target, '-silent'], { env, maxBuffer: 64 << 20 });
+    if (dump.status !== 0) throw new Error(`xwd failed: ${dump.stderr.toString()}`);
+    const png = xwdToPng(dump.stdout);
+    if (path) writeFileSync(path, png);
+    return png;
+  };
+  const windows = (title: string): WindowInfo[] => {
+    const tree = spawnSync('xwininfo', ['-root', '-tree'], { env, encoding: 'utf8' });
+    const found: WindowInfo[] = [];
+    for (const line of tree.stdout.split('\n')) {
+      const match = /^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/.exec(line);
+      if (match && match[2] === title && Number(match[3]) > 1) {
+        found.push({ id: match[1], width: Number(match[3]), height: Number(match[4]), x: Number(match[5]), y: Number(match[6]) });
+      }
+    }
+    return found;
+  };
   return {
     name,
     screenshot(path?: string) {
-      const dump = spawnSync('xwd', ['-root', '-silent'], { env, maxBuffer: 64 << 20 });
-      if (dump.status !== 0) throw new Error(`xwd failed: ${dump.stderr.toString()}`);
-      const png = xwdToPng(dump.stdout);
-      if (path) writeFileSync(path, png);
-      return png;
+      return capture(['-root'], path);
     },
-    windows(title: string) {
-      const tree = spawnSync('xwininfo', ['-root', '-tree'], { env, encoding: 'utf8' });
-      const found: WindowInfo[] = [];
-      for (const line of tree.stdout.split('\n')) {
-        const match = /^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/.exec(line);
-        if (match && match[2] === title && Number(match[3]) > 1) {
-          found.push({ id: match[1], width: Number(match[3]), height: Number(match[4]), x: Number(match[5]), y: Number(match[6]) });
-        }
-      }
-      return found;
+    windowScreenshot(title: string, path?: string) {
+      const [window] = windows(title);
+      if (!window) throw new Error(`no window titled ${title}`);
+      return capture(['-id', window.id], path);
     },
+    windows,
     stop() {
       server.kill('SIGTERM');
     },
   };
+}
+
+// ---------------------------------------------------------------------------------------------
+// A private D-Bus session bus, for starts that should find one (a second start handing over).
+
+export interface SessionBus {
+  readonly address: string;
+  stop(): void;
+}
+
+export async function startSessionBus(): Promise<SessionBus> {
+  const daemon = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const address = await new Promise<string>((done, fail) => {
+    let text = '';
+    daemon.stdout?.on('data', (chunk: Buffer) => {
+      text += chunk.toString();
+      if (text.includes('\n')) done(text.trim());
+    });
+    daemon.once('exit', () => fail(new Error('dbus-daemon did not start')));
+  });
+  return { address, stop: () => void daemon.kill('SIGTERM') };
 }
 
 // ---------------------------------------------------------------------------------------------

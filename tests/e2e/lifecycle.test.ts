@@ -1,7 +1,6 @@
-import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { spawnProgram, startDisplay, startProgram, type Display, type ProgramProcess, type RunningProgram } from './harness';
+import { spawnProgram, startDisplay, startProgram, startSessionBus, type Display, type ProgramProcess, type RunningProgram } from './harness';
 
 let display: Display;
 const cleanups: Array<() => Promise<void> | void> = [];
@@ -95,7 +94,7 @@ describe('a second start on the same data', () => {
 
   test('on a session bus hands over to the running one: one window, one writer', async () => {
     const bus = await startSessionBus();
-    cleanups.push(() => void bus.daemon.kill('SIGTERM'));
+    cleanups.push(() => bus.stop());
     const first = await started({ sessionBus: bus.address });
 
     const second = spawned({ display, home: first.home, sessionBus: bus.address });
@@ -106,18 +105,3 @@ describe('a second start on the same data', () => {
     expect(await first.session.execute('return typeof window.HostBridge')).toBe('object');
   });
 });
-
-async function startSessionBus(): Promise<{ daemon: ChildProcess; address: string }> {
-  const daemon = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const address = await new Promise<string>((done, fail) => {
-    let text = '';
-    daemon.stdout?.on('data', (chunk: Buffer) => {
-      text += chunk.toString();
-      if (text.includes('\n')) done(text.trim());
-    });
-    daemon.once('exit', () => fail(new Error('dbus-daemon did not start')));
-  });
-  return { daemon, address };
-}
