@@ -3,7 +3,6 @@
 #include <libsoup/soup.h>
 
 #include <string>
-#include <strings.h>
 
 #include "host/core/asset_serving.hpp"
 #include "host/core/asset_table.hpp"

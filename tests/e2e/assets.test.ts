@@ -1,17 +1,8 @@
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { rootOrigin, startDisplay, startProgram, type Display, type RunningProgram } from './harness';
+import { describe, expect, test } from 'vitest';
+import { rootOrigin, shareOneProgram } from './harness';
 
-let display: Display;
-let app: RunningProgram;
-
-beforeAll(async () => {
-  display = await startDisplay();
-  app = await startProgram({ display });
-});
-afterAll(async () => {
-  await app?.dispose();
-  display?.stop();
-});
+// One program for the file: each test works on files of its own.
+const shared = shareOneProgram();
 
 interface Fetched {
   status: number;
@@ -21,7 +12,7 @@ interface Fetched {
 
 // Fetched by the page itself, as the web view loads its own files.
 function fetchFromPage(path: string): Promise<Fetched> {
-  return app.session.executeAsync<Fetched>(
+  return shared.app.session.executeAsync<Fetched>(
     `const [path, done] = arguments;
      fetch(path).then(async (response) => done({
        status: response.status,
@@ -45,7 +36,7 @@ describe('the private scheme', () => {
     expect(policy).toMatch(/script-src 'self' 'sha256-[A-Za-z0-9+/]+=*'/);
 
     // The document the web view itself loaded is the same one.
-    expect(await app.session.execute('return document.documentElement.outerHTML.length > 0')).toBe(true);
+    expect(await shared.app.session.execute('return document.documentElement.outerHTML.length > 0')).toBe(true);
 
     for (const path of ['/', `${rootOrigin}`, '/goals', '/goals/', '/database', '/database/', '/index.html?x#y', '/no/such/asset.png']) {
       const answer = await fetchFromPage(path);
@@ -59,7 +50,7 @@ describe('the private scheme', () => {
 
   // The assets the index document links, read from the document the web view loaded.
   function linkedAsset(selector: string, attribute: string): Promise<string | null> {
-    return app.session.execute<string | null>(
+    return shared.app.session.execute<string | null>(
       'const [selector, attribute] = arguments; const element = document.querySelector(selector); return element && element.getAttribute(attribute)',
       selector,
       attribute,
@@ -93,7 +84,7 @@ describe('the private scheme', () => {
   });
 
   test('lets the page reach nothing but its own origin', async () => {
-    const outside = await app.session.executeAsync<string>(
+    const outside = await shared.app.session.executeAsync<string>(
       `const done = arguments[0];
        fetch('https://example.com/').then(() => done('fetched'), () => done('refused'));`,
     );

@@ -1,27 +1,17 @@
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startDisplay, startProgram, type Display, type RunningProgram } from './harness';
+import { describe, expect, test } from 'vitest';
+import { shareOneProgram } from './harness';
 
-let display: Display;
-let app: RunningProgram;
-
-// One program for the file: each test works on store files of its own.
-beforeAll(async () => {
-  display = await startDisplay();
-  app = await startProgram({ display });
-});
-afterAll(async () => {
-  await app?.dispose();
-  display?.stop();
-});
+// One program for the file: each test works on files of its own.
+const shared = shareOneProgram();
 
 async function answer(cmd: string, payload?: unknown): Promise<unknown> {
-  const result = await app.invoke(cmd, payload);
+  const result = await shared.app.invoke(cmd, payload);
   if (!result.ok) throw new Error(`${cmd} failed: ${String(result.error)}`);
   return result.value;
 }
 
 async function failure(cmd: unknown, payload?: unknown): Promise<unknown> {
-  const result = await app.invoke(cmd, payload);
+  const result = await shared.app.invoke(cmd, payload);
   if (result.ok) throw new Error(`${String(cmd)} succeeded with ${JSON.stringify(result.value)}`);
   return result.error;
 }
@@ -40,7 +30,7 @@ describe('HostBridge.invoke and the store commands', () => {
     expect(await answer('store.get', { rid, key: 'nothing' })).toEqual([null, true]);
     expect(await answer('store.save', { rid })).toBeNull();
     // The store's own keys come in any order; inside a value, members are sorted.
-    const written = app.readDataFile('kinds.json')?.toString() ?? '';
+    const written = shared.app.readDataFile('kinds.json')?.toString() ?? '';
     expect(JSON.parse(written)).toEqual({ k: { a: true, b: [1, 2.5, 'x'] }, nothing: null });
     expect(written).toContain('  "k": {\n    "a": true,\n    "b": [\n      1,\n      2.5,\n      "x"\n    ]\n  }');
   });
@@ -49,7 +39,7 @@ describe('HostBridge.invoke and the store commands', () => {
     const targets = await answer('store.load', { path: 'targets.json' });
     await answer('store.set', { rid: targets, key: 'targets', value: { protein: 96, carbs: 240, fats: 64, calories: 1918 } });
     await answer('store.save', { rid: targets });
-    const written = app.readDataFile('targets.json');
+    const written = shared.app.readDataFile('targets.json');
     expect(written?.length).toBe(96);
     expect(written?.toString()).toBe(
       '{\n  "targets": {\n    "calories": 1918,\n    "carbs": 240,\n    "fats": 64,\n    "protein": 96\n  }\n}',
@@ -58,7 +48,7 @@ describe('HostBridge.invoke and the store commands', () => {
     const foods = await answer('store.load', { path: 'foods.json' });
     await answer('store.set', { rid: foods, key: 'foods', value: [] });
     await answer('store.save', { rid: foods });
-    expect(app.readDataFile('foods.json')?.toString()).toBe('{\n  "foods": []\n}');
+    expect(shared.app.readDataFile('foods.json')?.toString()).toBe('{\n  "foods": []\n}');
 
     // Numbers and texts as the page's JSON carries them.
     const numbers = await answer('store.load', { path: 'numbers.json' });
@@ -68,7 +58,7 @@ describe('HostBridge.invoke and the store commands', () => {
       value: [240, 12.35, 0.000001, 1e20, 1e21, -0, 'line\nquote"\u001f é'],
     });
     await answer('store.save', { rid: numbers });
-    expect(app.readDataFile('numbers.json')?.toString()).toBe(
+    expect(shared.app.readDataFile('numbers.json')?.toString()).toBe(
       '{\n  "n": [\n    240,\n    12.35,\n    1e-6,\n    1e20,\n    1e21,\n    0,\n    "line\\nquote\\"\\u001f é"\n  ]\n}',
     );
   });
@@ -103,7 +93,7 @@ describe('HostBridge.invoke and the store commands', () => {
       ['no cmd at all', { payload: '{}' }, /cmd must be a string/],
     ];
     for (const [name, message, expected] of cases) {
-      const result = await app.postRaw(message);
+      const result = await shared.app.postRaw(message);
       expect(result.ok, name).toBe(false);
       if (!result.ok) expect(result.error, name).toMatch(expected);
     }
@@ -112,7 +102,7 @@ describe('HostBridge.invoke and the store commands', () => {
   });
 
   test('carry a 50 MB text, refuse 50 MB of garbage, and survive a reload with answers under way', async () => {
-    const big = await app.session.executeAsync<{ set: unknown; length: unknown; garbage: unknown }>(
+    const big = await shared.app.session.executeAsync<{ set: unknown; length: unknown; garbage: unknown }>(
       `const done = arguments[arguments.length - 1];
        (async () => {
          const text = 'x'.repeat(50 * 1024 * 1024);
@@ -128,19 +118,19 @@ describe('HostBridge.invoke and the store commands', () => {
     expect(big).toEqual({ set: null, length: 50 * 1024 * 1024, garbage: 'string' });
 
     // Answers still on their way when the page goes away are dropped without harm.
-    await app.session.execute(
+    await shared.app.session.execute(
       `for (let i = 0; i < 3; i += 1) window.HostBridge.invoke('store.load', { path: 'big.json' })
          .then((rid) => window.HostBridge.invoke('store.get', { rid, key: 'big' }));
        location.reload();`,
     );
     await new Promise((done) => setTimeout(done, 1500));
-    expect(await app.session.execute('return document.readyState')).toBe('complete');
+    expect(await shared.app.session.execute('return document.readyState')).toBe('complete');
     const rid = await answer('store.load', { path: 'big.json' });
     expect(await answer('store.has', { rid, key: 'big' })).toBe(true);
   });
 
   test('answer many commands under way at once, each with its own answer', async () => {
-    const answers = await app.session.executeAsync<unknown[]>(
+    const answers = await shared.app.session.executeAsync<unknown[]>(
       `const done = arguments[arguments.length - 1];
        (async () => {
          const rid = await window.HostBridge.invoke('store.load', { path: 'many.json' });

@@ -4,6 +4,7 @@
  *
  *   const display = await startDisplay();             // one Xvfb per test file
  *   const app = await startProgram({ display });      // fresh HOME and XDG_DATA_HOME, a session
+ *   const shared = shareOneProgram();                 // or both for a whole file: shared.app
  *   await app.session.execute('return document.title');
  *   await app.session.executeAsync('const done = arguments[arguments.length - 1]; done(1)');
  *   await app.invoke('store.load', { path: 'foods.json' });   // { ok, value } or { ok, error }
@@ -31,6 +32,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { deflateSync } from 'node:zlib';
+import { afterAll, beforeAll } from 'vitest';
 
 export const repositoryRoot = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
 export const programPath = process.env.FUELOG_BINARY ?? join(repositoryRoot, 'build/fuelog');
@@ -489,6 +491,23 @@ export async function startProgram(options: StartOptions): Promise<RunningProgra
     program.removeHome();
     throw error;
   }
+}
+
+/**
+ * One display and one program for every test of a file (tests then use files of their own).
+ * The fields are set once the file's beforeAll has run.
+ */
+export function shareOneProgram(options: Omit<StartOptions, 'display'> = {}): { display: Display; app: RunningProgram } {
+  const shared = {} as { display: Display; app: RunningProgram };
+  beforeAll(async () => {
+    shared.display = await startDisplay();
+    shared.app = await startProgram({ ...options, display: shared.display });
+  });
+  afterAll(async () => {
+    await shared.app?.dispose();
+    shared.display?.stop();
+  });
+  return shared;
 }
 
 // ---------------------------------------------------------------------------------------------
