@@ -44,16 +44,30 @@ describe('the menubar', () => {
     expect(await app.session.execute("return document.getElementById('to').value")).toBe('twelve grams');
   });
 
+  test('shows the six menus with their items, without the ones that have no counterpart here', async () => {
+    // The menubar as GTK renders it, read in its order: menus, then each menu's sections.
+    const groups = gdbus('org.gtk.Menus.Start', `[${Array.from({ length: 20 }, (_, i) => i).join(',')}]`);
+    const labels = [...groups.matchAll(/'label': <'([^']*)'>/g)].map((match) => match[1]);
+    expect(labels).toEqual([
+      'Fuelog', 'File', 'Edit', 'View', 'Window', 'Help',
+      'About Fuelog', 'Hide Fuelog', 'Quit Fuelog',
+      'Close Window',
+      'Undo', 'Redo', 'Cut', 'Copy', 'Paste', 'Select All',
+      'Toggle Full Screen',
+      'Minimize', 'Zoom', 'Close Window',
+    ]);
+  });
+
   test('offers exactly the actions it renders, and About opens a dialog titled with the name', async () => {
     // GApplication publishes its actions on the session bus; activating one there is what
     // choosing its menu item does. (Without a window manager GTK's menu popovers do not
     // come to the front, so they cannot be clicked here.)
-    const actions = JSON.parse(gdbus('List').replace(/^\(\[/, '[').replace(/\],\)$/, ']').replaceAll("'", '"')) as string[];
+    const actions = JSON.parse(gdbus('org.gtk.Actions.List').replace(/^\(\[/, '[').replace(/\],\)$/, ']').replaceAll("'", '"')) as string[];
     expect(actions.sort()).toEqual(
       ['about', 'close-window', 'copy', 'cut', 'hide', 'minimize', 'paste', 'quit', 'redo', 'select-all', 'toggle-full-screen', 'undo', 'zoom'],
     );
 
-    gdbus('Activate', 'about', '[]', '{}');
+    gdbus('org.gtk.Actions.Activate', 'about', '[]', '{}');
     await pause(1500);
     expect(display.windows('About Fuelog')).toHaveLength(1);
     const shots = process.env.FUELOG_SCREENSHOTS ?? mkdtempSync(join(tmpdir(), 'fuelog-shot-'));
@@ -62,9 +76,10 @@ describe('the menubar', () => {
 });
 
 function gdbus(method: string, ...args: string[]): string {
+  const objectPath = method.startsWith('org.gtk.Menus.') ? '/org/fuelog/Fuelog/menus/menubar' : '/org/fuelog/Fuelog';
   const result = spawnSync(
     'gdbus',
-    ['call', '--session', '--dest', applicationId, '--object-path', '/org/fuelog/Fuelog', '--method', `org.gtk.Actions.${method}`, ...args],
+    ['call', '--session', '--dest', applicationId, '--object-path', objectPath, '--method', method, ...args],
     { env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.address }, encoding: 'utf8' },
   );
   if (result.status !== 0) throw new Error(`gdbus ${method} failed: ${result.stderr}`);
