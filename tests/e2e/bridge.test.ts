@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { shareOneProgram } from './harness';
+import { makeHome, shareOneProgram, startProgram } from './harness';
 
 // One program for the file: each test works on files of its own.
 const shared = shareOneProgram();
@@ -127,6 +127,23 @@ describe('HostBridge.invoke and the store commands', () => {
     expect(await shared.app.session.execute('return document.readyState')).toBe('complete');
     const rid = await answer('store.load', { path: 'big.json' });
     expect(await answer('store.has', { rid, key: 'big' })).toBe(true);
+  });
+
+  test('read a file that was there before the start', async () => {
+    // The shared program started on an empty home; this one starts on prepared data.
+    const display = shared.display;
+    const app = await startProgram({ display, home: makeHome({ 'prepared.json': '{"k": [1, 2.5]}' }) });
+    try {
+      const result = await app.session.executeAsync(
+        `const done = arguments[0];
+         window.HostBridge.invoke('store.load', { path: 'prepared.json' })
+           .then((rid) => window.HostBridge.invoke('store.get', { rid, key: 'k' }))
+           .then(done, (error) => done(String(error)));`,
+      );
+      expect(result).toEqual([[1, 2.5], true]);
+    } finally {
+      await app.dispose();
+    }
   });
 
   test('answer many commands under way at once, each with its own answer', async () => {

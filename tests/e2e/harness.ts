@@ -18,7 +18,8 @@
  *   await app.dispose();  display.stop();             // in afterEach / afterAll
  *
  * spawnProgram() starts the program without a WebDriver session (second starts, no display);
- * pass `home` to start it on the data of an earlier start. startSessionBus() gives a private
+ * pass `home` to start it on the data of an earlier start, or on data prepared with
+ * makeHome({ 'foods.json': '...' }). startSessionBus() gives a private
  * D-Bus session bus for starts that should find one (pass its address as `sessionBus`).
  *
  * The harness starts the program itself with WEBKIT_INSPECTOR_SERVER set and points
@@ -193,6 +194,18 @@ export interface SpawnOptions {
 }
 
 /**
+ * A fresh home directory, with `dataFiles` (name to content) already in the program's data
+ * directory: pass it as `home` to start the program on prepared data.
+ */
+export function makeHome(dataFiles: Record<string, string | Buffer> = {}): string {
+  const home = mkdtempSync(join(tmpdir(), 'fuelog-e2e-'));
+  const dataDirectory = join(home, 'data', applicationId);
+  mkdirSync(dataDirectory, { recursive: true });
+  for (const [name, content] of Object.entries(dataFiles)) writeFileSync(join(dataDirectory, name), content);
+  return home;
+}
+
+/**
  * The environment of one start: HOME and the XDG directories inside `home`, the display (or
  * none), the session bus (by default one that cannot be reached) and the inspector port.
  */
@@ -225,7 +238,7 @@ export class ProgramProcess {
   private exitResult: ExitResult | undefined;
 
   constructor(options: SpawnOptions) {
-    this.home = options.home ?? mkdtempSync(join(tmpdir(), 'fuelog-e2e-'));
+    this.home = options.home ?? makeHome();
     this.dataDirectory = join(this.home, 'data', applicationId);
 
     const env = programEnvironment({ ...options, home: this.home });
@@ -269,11 +282,6 @@ export class ProgramProcess {
   readDataFile(name: string): Buffer | null {
     const path = join(this.dataDirectory, name);
     return existsSync(path) ? readFileSync(path) : null;
-  }
-
-  writeDataFile(name: string, content: string | Buffer): void {
-    mkdirSync(this.dataDirectory, { recursive: true });
-    writeFileSync(join(this.dataDirectory, name), content);
   }
 
   /** Kills the program if it still runs; the home directory stays unless `removeHome`. */
