@@ -200,8 +200,10 @@ export interface SpawnOptions {
 export function makeHome(dataFiles: Record<string, string | Buffer> = {}): string {
   const home = mkdtempSync(join(tmpdir(), 'fuelog-e2e-'));
   const dataDirectory = join(home, 'data', applicationId);
-  mkdirSync(dataDirectory, { recursive: true });
-  for (const [name, content] of Object.entries(dataFiles)) writeFileSync(join(dataDirectory, name), content);
+  for (const [name, content] of Object.entries(dataFiles)) {
+    mkdirSync(dataDirectory, { recursive: true });
+    writeFileSync(join(dataDirectory, name), content);
+  }
   return home;
 }
 
