@@ -21,7 +21,10 @@ async function started(options: { home?: string; sessionBus?: string } = {}): Pr
 
 function spawned(options: Parameters<typeof spawnProgram>[0]): ProgramProcess {
   const program = spawnProgram(options);
-  cleanups.push(() => program.kill());
+  cleanups.push(async () => {
+    await program.kill();
+    if (!options.home) program.removeHome();
+  });
   return program;
 }
 
@@ -63,7 +66,6 @@ describe('the end of the program', () => {
     expect(code).toBe(101);
     expect(stderr).toMatch(/cannot start: .*display/);
     expect(existsSync(program.dataDirectory)).toBe(false);
-    program.removeHome();
   });
 });
 

@@ -1,6 +1,4 @@
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { applicationId, startDisplay, startProgram, startSessionBus, type Display, type RunningProgram, type SessionBus } from './harness';
@@ -70,8 +68,8 @@ describe('the menubar', () => {
     gdbus('org.gtk.Actions.Activate', 'about', '[]', '{}');
     await pause(1500);
     expect(display.windows('About Fuelog')).toHaveLength(1);
-    const shots = process.env.FUELOG_SCREENSHOTS ?? mkdtempSync(join(tmpdir(), 'fuelog-shot-'));
-    display.windowScreenshot('About Fuelog', join(shots, 'about.png'));
+    const shots = process.env.FUELOG_SCREENSHOTS;
+    display.windowScreenshot('About Fuelog', shots && join(shots, 'about.png'));
   });
 });
 

@@ -40,10 +40,10 @@ describe('the main window', () => {
     expect(windows[0].width).toBe(800);
     expect(windows[0].height).toBeGreaterThan(600);
 
-    const shots = process.env.FUELOG_SCREENSHOTS ?? mkdtempSync(join(tmpdir(), 'fuelog-shot-'));
-    const pagePng = await app.session.screenshot(join(shots, 'page.png'));
+    const shots = process.env.FUELOG_SCREENSHOTS;
+    const pagePng = await app.session.screenshot(shots && join(shots, 'page.png'));
     expect(pagePng.subarray(1, 4).toString()).toBe('PNG');
-    display.screenshot(join(shots, 'screen.png'));
+    display.screenshot(shots && join(shots, 'screen.png'));
   });
 
   test('keeps the page size on Control-plus: no zoom by keyboard', async () => {
