@@ -22,6 +22,8 @@
  * makeHome({ 'foods.json': '...' }). startSessionBus() gives a private
  * D-Bus session bus for starts that should find one (pass its address as `sessionBus`).
  *
+ * Tests that take screenshots keep them in $FUELOG_SCREENSHOTS when it names a folder.
+ *
  * The harness starts the program itself with WEBKIT_INSPECTOR_SERVER set and points
  * WebKitWebDriver at it (--target), so it is the program's parent and reads its exit status;
  * each start has its own ports, its own data and, unless `sessionBus` is given, no session bus.
