@@ -111,11 +111,6 @@ gboolean CommandChannel::on_message(WebKitUserContentManager* /*manager*/, JSCVa
 }
 
 void CommandChannel::handle_message(JSCValue* message, WebKitScriptMessageReply* reply) {
-  const char* page_uri = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
-  if (page_uri == nullptr || !is_on_origin(page_uri, kSchemeRootOrigin)) {
-    reply_error(reply, "command refused: the page is not the application's own");
-    return;
-  }
   if (!jsc_value_is_object(message)) {
     reply_error(reply, "invalid command message: expected an object with cmd and payload");
     return;
@@ -123,6 +118,11 @@ void CommandChannel::handle_message(JSCValue* message, WebKitScriptMessageReply*
   const std::optional<std::string> cmd = string_property(message, "cmd");
   if (!cmd) {
     reply_error(reply, "invalid command message: cmd must be a string");
+    return;
+  }
+  const char* page_uri = view_ != nullptr ? webkit_web_view_get_uri(view_) : nullptr;
+  if (page_uri == nullptr || !is_on_origin(page_uri, kSchemeRootOrigin)) {
+    reply_error(reply, "command " + *cmd + " refused: the page is not the application's own");
     return;
   }
   std::optional<std::string> payload = string_property(message, "payload");
