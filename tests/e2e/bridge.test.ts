@@ -36,6 +36,8 @@ describe('HostBridge.invoke and the store commands', () => {
   });
 
   test('write the files byte for byte', async () => {
+    // The page itself may write its default targets into targets.json at start: the same
+    // value, so the bytes do not depend on which write comes last.
     const targets = await answer('store.load', { path: 'targets.json' });
     await answer('store.set', { rid: targets, key: 'targets', value: { protein: 96, carbs: 240, fats: 64, calories: 1918 } });
     await answer('store.save', { rid: targets });

@@ -28,12 +28,12 @@ function spawned(options: Parameters<typeof spawnProgram>[0]): ProgramProcess {
   return program;
 }
 
-// A set the page never saves itself: only the exit save can have written it by the time the
-// program ends (the automatic save waits 100 ms, and the program is ended at once).
+// A set that is never saved explicitly, on a file of the test's own (the page writes its own
+// files at start): the exit save, or the automatic save 100 ms later, must have written it.
 async function setWithoutSaving(app: RunningProgram, value: unknown): Promise<void> {
   const result = await app.session.executeAsync(
     `const [value, done] = arguments;
-     window.HostBridge.invoke('store.load', { path: 'targets.json' })
+     window.HostBridge.invoke('store.load', { path: 'exit-save.json' })
        .then((rid) => window.HostBridge.invoke('store.set', { rid, key: 'targets', value }))
        .then(() => done('set'), (error) => done(String(error)));`,
     value,
@@ -57,7 +57,7 @@ describe('the end of the program', () => {
     await end(app);
     const { code, signal } = await app.program.waitForExit();
     expect({ code, signal }).toEqual({ code: 0, signal: null });
-    expect(JSON.parse(app.readDataFile('targets.json')?.toString() ?? 'null')).toEqual({ targets });
+    expect(JSON.parse(app.readDataFile('exit-save.json')?.toString() ?? 'null')).toEqual({ targets });
   });
 
   test('without a display it ends at once with status 101 and says why', async () => {
@@ -75,14 +75,14 @@ describe('a second start on the same data', () => {
     await setWithoutSaving(first, { protein: 1, carbs: 2, fats: 3, calories: 4 });
     // Let the first one's automatic save (100 ms) happen before the second start.
     await new Promise((done) => setTimeout(done, 500));
-    const before = first.readDataFile('targets.json');
+    const before = first.readDataFile('exit-save.json');
     expect(before).not.toBeNull();
 
     const second = spawned({ display, home: first.home });
     const { code, stderr } = await second.waitForExit();
     expect(code).toBe(75);
     expect(stderr).toMatch(/another Fuelog process is already using .*org\.fuelog\.Fuelog/);
-    expect(first.readDataFile('targets.json')).toEqual(before);
+    expect(first.readDataFile('exit-save.json')).toEqual(before);
 
     // The first one goes on as before, and once it has ended the data may be opened again.
     const answer = await first.invoke('store.has', { rid: 0, key: 'x' });
