@@ -259,13 +259,16 @@ describe('the home screen of the real program', () => {
     expect(await texts(app, '.nav-link.active')).toEqual(['Goals']);
 
     await app.session.execute('history.forward()');
-    await until(app, "return location.pathname === '/goals'");
+    await until(app, "return location.pathname === '/goals' && !document.querySelector('.home-screen')");
+    const goalsContent = await app.session.execute<string>("return document.querySelector('main.app-content').innerHTML");
     await app.session.execute('setTimeout(() => location.reload(), 0)');
     // The reload replaces the document; wait for it before looking at the new one.
     await sleep(1500);
     await until(app, "return document.readyState === 'complete' && !document.querySelector('.loading-overlay') && !!document.querySelector('.app-nav')");
+    // The reloaded page shows the very screen that the link showed, and marks "Home" afresh.
     expect(await app.session.execute('return location.pathname')).toBe('/goals');
-    expect(await app.session.execute("return !!document.querySelector('.goals-screen')")).toBe(true);
+    expect(await app.session.execute("return document.querySelector('main.app-content').innerHTML")).toBe(goalsContent);
+    expect(await app.session.execute("return !document.querySelector('.home-screen')")).toBe(true);
     expect(await texts(app, '.nav-link.active')).toEqual(['Home']);
   });
 });
