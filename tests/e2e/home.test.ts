@@ -1,5 +1,6 @@
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { chickenBreast, chickenBreast150g } from '../../ui/testing/sampleFoods';
 import { makeHome, startDisplay, startProgram, type Display, type RunningProgram } from './harness';
 
 // A person's flows on the home screen of the real program: real pointer clicks and key presses
@@ -16,16 +17,6 @@ afterEach(async () => {
   for (const app of running.splice(0)) await app.dispose();
 });
 
-const chickenBreast = {
-  id: 'food-1700000000001',
-  name: 'Chicken Breast',
-  unit: 'g',
-  macroPer: 100,
-  protein: 31,
-  carbs: 0,
-  fats: 3.6,
-  calories: 165,
-};
 const rice = { id: 'food-1700000000002', name: 'Rice', unit: 'g', macroPer: 100, protein: 2.7, carbs: 28, fats: 0.3, calories: 130 };
 const chickpeas = { ...chickenBreast, id: 'food-1700000000003', name: 'Chickpeas' };
 
@@ -160,16 +151,7 @@ describe('the home screen of the real program', () => {
     expect(await texts(app, '.daily-calories-value')).toEqual(['248']);
     expect(await app.session.execute('return document.querySelector(".progress-bar.protein").style.width')).toBe('48%');
     await untilStored(app, (meals) => meals?.[1]?.foods.length === 1);
-    expect(storedMeals(app)![1]!.foods[0]).toEqual({
-      id: expect.stringMatching(/^food-1700000000001-\d{13}$/),
-      name: 'Chicken Breast',
-      quantity: 150,
-      unit: 'g',
-      protein: 46.5,
-      carbs: 0,
-      fats: 5.4,
-      calories: 248,
-    });
+    expect(storedMeals(app)![1]!.foods[0]).toEqual({ id: expect.stringMatching(/^food-1700000000001-\d{13}$/), ...chickenBreast150g });
     await logPortion(app, 3, 'ric', 'Rice', '2 0 0');
     await until(app, "return document.querySelectorAll('.food-item').length === 2");
     await app.session.execute('window.scrollTo(0, 0)');

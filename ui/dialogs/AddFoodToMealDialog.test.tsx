@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food } from '../../nutrition/records';
-import { chickenBreast } from '../testing/sampleFoods';
+import { chickenBreast, chickenBreast150g } from '../testing/sampleFoods';
 import { AddFoodToMealDialog } from './AddFoodToMealDialog';
 
 const rice: Food = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice', unit: 'serving' };
@@ -119,16 +119,7 @@ describe('AddFoodToMealDialog', () => {
     ]);
     onClose.mockImplementation(() => expect(onAddFood).toHaveBeenCalledTimes(1));
     await user.click(addButton());
-    expect(onAddFood).toHaveBeenCalledWith({
-      id: 'food-1700000000001-1700000123456',
-      name: 'Chicken Breast',
-      quantity: 150,
-      unit: 'g',
-      protein: 46.5,
-      carbs: 0,
-      fats: 5.4,
-      calories: 248,
-    });
+    expect(onAddFood).toHaveBeenCalledWith({ id: 'food-1700000000001-1700000123456', ...chickenBreast150g });
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 

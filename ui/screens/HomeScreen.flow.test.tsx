@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { FakeHostBridge, type FakeHostBridgeOptions } from '../../host/fakeHostBridge';
 import type { Meal } from '../../nutrition/records';
-import { chickenBreast } from '../testing/sampleFoods';
+import { chickenBreast, chickenBreast150g } from '../testing/sampleFoods';
 import { AppProvider } from '../../state/AppContext';
 import { HomeScreen } from './HomeScreen';
 
@@ -46,18 +46,7 @@ describe('HomeScreen over the shared state', () => {
     expect(within(lunch).getByText('248 kcal', { selector: '.food-calories' })).toBeInTheDocument();
     expect(container.querySelector('.daily-calories-value')).toHaveTextContent(/^248$/);
     await waitFor(() =>
-      expect(storedMeals(bridge)[1]!.foods).toEqual([
-        {
-          id: 'food-1700000000001-1700000555000',
-          name: 'Chicken Breast',
-          quantity: 150,
-          unit: 'g',
-          protein: 46.5,
-          carbs: 0,
-          fats: 5.4,
-          calories: 248,
-        },
-      ]),
+      expect(storedMeals(bridge)[1]!.foods).toEqual([{ id: 'food-1700000000001-1700000555000', ...chickenBreast150g }]),
     );
   });
 

@@ -11,3 +11,14 @@ export const chickenBreast: Food = {
   fats: 3.6,
   calories: 165,
 };
+
+/** The entry that 150 g of `chickenBreast` make, but for its id (which holds the time of adding). */
+export const chickenBreast150g = {
+  name: 'Chicken Breast',
+  quantity: 150,
+  unit: 'g',
+  protein: 46.5,
+  carbs: 0,
+  fats: 5.4,
+  calories: 248,
+};
