@@ -160,13 +160,21 @@ describe('FoodEditorDialog in add mode', () => {
     expect(onSaveFood.mock.calls[0][0]).toMatchObject({ protein: 1.5, calories: 6 });
   });
 
-  it('stops the submission while the name is empty', async () => {
+  it.each([
+    ['the name is empty', '', 'protein', '5'],
+    ['a number is negative', 'Oats', 'protein', '-1'],
+    ['a number is finer than hundredths', 'Oats', 'fats', '0.001'],
+  ])('stops the submission while %s', async (_case, name, numberId, typed) => {
     const { onSaveFood, user } = renderEditor();
-    await user.type(field('Protein (g):'), '5');
+    if (name !== '') await user.type(field('Food Name:'), name);
+    const numberInput = document.getElementById(numberId) as HTMLInputElement;
+    // Pasted whole: typed key by key, the leading lone 0 of 0.001 would be emptied first.
+    await user.click(numberInput);
+    await user.paste(typed);
     await user.click(screen.getByRole('button', { name: 'Add Food' }));
 
     expect(onSaveFood).not.toHaveBeenCalled();
-    expect(field('Food Name:')).toBeInvalid();
+    expect(name === '' ? field('Food Name:') : numberInput).toBeInvalid();
   });
 
   it.each(['Cancel', '×'])('"%s" closes without handing anything back', async (buttonName) => {

@@ -25,8 +25,9 @@ export function replacementText(currentText: string, value: number, zero: ZeroDi
   return null;
 }
 
+// Text too large for a double counts as 0 when read, so it counts as unreadable here too.
 function readsAsNumber(text: string): boolean {
-  return text.trim() !== '' && !Number.isNaN(Number(text));
+  return text.trim() !== '' && Number.isFinite(Number(text));
 }
 
 interface NumberFieldProps {
