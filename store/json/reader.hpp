@@ -11,7 +11,8 @@
 
 namespace fuelog::json {
 
-// Nesting deeper than this many arrays and objects is a reader failure.
+// Nesting deeper than this many arrays and objects, the document's own object included, is a
+// reader failure.
 inline constexpr std::size_t kMaxDepth = 512;
 
 struct ParseFailure {
@@ -21,7 +22,11 @@ struct ParseFailure {
 
 using ParseResult = std::variant<Object, ParseFailure>;
 
-// The text must hold exactly one JSON object, with only JSON white space around it.
+// The text must hold exactly one JSON object, with only JSON white space around it, and valid
+// UTF-8 in its texts. A repeated key keeps its last value. Numbers follow the policy in
+// value.hpp; a number beyond the range of a double becomes the nearest double, that is zero or an
+// infinity (which the writer writes as null), so that one such number in a hand-edited file
+// costs that number and not the whole file.
 ParseResult parse_object(std::string_view text);
 
 }  // namespace fuelog::json

@@ -1,0 +1,114 @@
+/**
+ * The records that the whole page passes around and stores, the constants they start from,
+ * and the two identifier rules. Every number in a stored record is a finite double; the rules
+ * that make and show those numbers live in `numberRules.ts`.
+ */
+
+/** One food of the food database; its four amounts describe `macroPer` units of the food. */
+export interface Food {
+  id: string;
+  name: string;
+  unit: string;
+  macroPer: number;
+  protein: number;
+  carbs: number;
+  fats: number;
+  calories: number;
+}
+
+/**
+ * One logged portion: a snapshot taken when it was added. It refers to its food only through
+ * the prefix of its `id`, so editing or deleting the food later changes no entry.
+ */
+export interface MealEntry {
+  id: string;
+  name: string;
+  quantity: number;
+  unit: string;
+  protein: number;
+  carbs: number;
+  fats: number;
+  /** A whole number. */
+  calories: number;
+}
+
+/** One meal of the day, addressed by its position; `foods` holds entries, not foods. */
+export interface Meal {
+  name: string;
+  foods: MealEntry[];
+}
+
+/** Daily targets: amounts in grams (two decimals at most), calories a whole number. */
+export interface MacroTargets {
+  protein: number;
+  carbs: number;
+  fats: number;
+  calories: number;
+}
+
+/** Sums over entries, computed on demand and never stored; same precision as the targets. */
+export interface MacroTotals {
+  protein: number;
+  carbs: number;
+  fats: number;
+  calories: number;
+}
+
+/** A unit a food can have: `value` is stored and shown next to amounts, `label` is offered. */
+export interface UnitOption {
+  value: string;
+  label: string;
+}
+
+/**
+ * The calories stay 1918 rather than the 1920 that the three amounts would estimate: that is
+ * the figure a first start shows until the user saves goals.
+ */
+export const DEFAULT_TARGETS: Readonly<MacroTargets> = Object.freeze({
+  protein: 96,
+  carbs: 240,
+  fats: 64,
+  calories: 1918,
+});
+
+/**
+ * The template of the day's four meals. It is frozen all the way down because it must never
+ * be handed out: whoever needs default meals calls `createDefaultMeals()`.
+ */
+export const DEFAULT_MEALS: ReadonlyArray<Readonly<{ name: string; foods: readonly MealEntry[] }>> =
+  Object.freeze(
+    ['Breakfast', 'Lunch', 'Dinner', 'Snacks'].map((name) =>
+      Object.freeze({ name, foods: Object.freeze([] as MealEntry[]) }),
+    ),
+  );
+
+/** The units in the order in which the food editor offers them. */
+export const UNIT_OPTIONS: ReadonlyArray<Readonly<UnitOption>> = Object.freeze([
+  Object.freeze({ value: 'g', label: 'grams (g)' }),
+  Object.freeze({ value: 'ml', label: 'milliliters (ml)' }),
+  Object.freeze({ value: 'serving', label: 'serving' }),
+  Object.freeze({ value: 'piece', label: 'piece' }),
+  Object.freeze({ value: 'tbsp', label: 'tbsp' }),
+]);
+
+/** Four new meals with the template's names, each with a new empty entry list. */
+export function createDefaultMeals(): Meal[] {
+  return DEFAULT_MEALS.map((meal) => ({ name: meal.name, foods: [] }));
+}
+
+/** "food-" and the creation time in whole milliseconds since 1970 (UTC). */
+export function newFoodId(now: number = Date.now()): string {
+  return `food-${wholeMilliseconds(now)}`;
+}
+
+/**
+ * The food's id, "-" and the time of adding in whole milliseconds. Two entries of one food
+ * added within the same millisecond share an id; removal by id then removes both.
+ */
+export function newEntryId(foodId: string, now: number = Date.now()): string {
+  return `${foodId}-${wholeMilliseconds(now)}`;
+}
+
+function wholeMilliseconds(now: number): string {
+  return String(Math.floor(now));
+}

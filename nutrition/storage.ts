@@ -1,0 +1,109 @@
+/**
+ * The storage routines: how the page keeps the food database, today's meals and the daily
+ * targets in three store files of one key each. Every routine opens its store by file name on
+ * each run (a repeated opening answers the same store), sends its requests one after another,
+ * catches its own failures, logs them and answers a default, so no storage failure reaches the
+ * caller or the user.
+ *
+ * Loaders hand values on as stored, without checking their shape; only an absent key or a
+ * null, false, 0 or empty-text value is replaced by the default.
+ */
+import { KeyValueStore } from '../store/KeyValueStore';
+import { DEFAULT_TARGETS, createDefaultMeals } from './records';
+import type { Food, MacroTargets, Meal } from './records';
+
+const FOODS_FILE = 'foods.json';
+const MEALS_FILE = 'meals.json';
+const TARGETS_FILE = 'targets.json';
+
+/** Writes the defaults for whichever of the three keys is missing; present keys stay as stored. */
+export async function initializeStorage(): Promise<void> {
+  console.info('Initializing storage...');
+  try {
+    const foodsStore = await KeyValueStore.load(FOODS_FILE);
+    const mealsStore = await KeyValueStore.load(MEALS_FILE);
+    const targetsStore = await KeyValueStore.load(TARGETS_FILE);
+    await fillIfMissing(foodsStore, 'foods', []);
+    await fillIfMissing(mealsStore, 'meals', createDefaultMeals());
+    await fillIfMissing(targetsStore, 'targets', DEFAULT_TARGETS);
+    console.info('Storage initialized successfully');
+  } catch (error) {
+    console.error('Error initializing storage:', error);
+  }
+}
+
+async function fillIfMissing(store: KeyValueStore, key: string, value: unknown): Promise<void> {
+  if (await store.has(key)) return;
+  await store.set(key, value);
+  await store.save();
+}
+
+export function loadFoods(): Promise<Food[]> {
+  return loadValue(FOODS_FILE, 'foods', 'Error reading foods:', () => []);
+}
+
+export function saveFoods(foods: Food[]): Promise<void> {
+  return saveValue(FOODS_FILE, 'foods', foods, 'Error saving foods:');
+}
+
+/** A stored empty list is answered as it is; the state turns it into the four meals. */
+export function loadTodayMeals(): Promise<Meal[]> {
+  return loadValue(MEALS_FILE, 'meals', 'Error reading today meals:', createDefaultMeals);
+}
+
+export function saveTodayMeals(meals: Meal[]): Promise<void> {
+  return saveValue(MEALS_FILE, 'meals', meals, 'Error saving today meals:');
+}
+
+export function loadDailyTargets(): Promise<MacroTargets> {
+  return loadValue(TARGETS_FILE, 'targets', 'Error reading daily targets:', () => ({
+    ...DEFAULT_TARGETS,
+  }));
+}
+
+export function saveDailyTargets(targets: MacroTargets): Promise<void> {
+  return saveValue(TARGETS_FILE, 'targets', targets, 'Error saving daily targets:');
+}
+
+async function loadValue<T>(
+  file: string,
+  key: string,
+  errorMessage: string,
+  makeDefault: () => T,
+): Promise<T> {
+  try {
+    const store = await KeyValueStore.load(file);
+    const value = await store.get(key);
+    return value ? (value as T) : makeDefault();
+  } catch (error) {
+    console.error(errorMessage, error);
+    return makeDefault();
+  }
+}
+
+/**
+ * The save of each file waits for the one started before it. Requests under way at once may
+ * take effect in either order in the store service, so two overlapping saves of one key could
+ * otherwise leave the older value in the file; in turn, the value started last is the one kept.
+ */
+const lastSaveOfFile = new Map<string, Promise<void>>();
+
+function saveValue(file: string, key: string, value: unknown, errorMessage: string): Promise<void> {
+  const run = async () => {
+    try {
+      const store = await KeyValueStore.load(file);
+      await store.set(key, value);
+      await store.save();
+    } catch (error) {
+      console.error(errorMessage, error);
+    }
+  };
+  // With nothing under way the first request goes out at once, before the caller goes on.
+  const previous = lastSaveOfFile.get(file);
+  const save = previous ? previous.then(run) : run();
+  lastSaveOfFile.set(file, save);
+  void save.then(() => {
+    if (lastSaveOfFile.get(file) === save) lastSaveOfFile.delete(file);
+  });
+  return save;
+}

@@ -1,0 +1,41 @@
+/**
+ * The page's handle on one open store of the host's key-value store service. Each operation
+ * sends one command through the bridge and completes with its answer; a failed command fails
+ * the operation with the command's text. A handle holds nothing but the store's id, so two
+ * handles with one id are the same store and a dropped handle needs no cleaning up.
+ */
+import { invoke } from '../host/hostBridge';
+
+export class KeyValueStore {
+  private constructor(readonly rid: number) {}
+
+  /** Opens the store of `path` (a file name in the data directory, or an absolute path). */
+  static async load(path: string): Promise<KeyValueStore> {
+    const rid = await invoke('store.load', { path });
+    if (typeof rid !== 'number') throw new Error(`store.load answered no handle id for ${path}`);
+    return new KeyValueStore(rid);
+  }
+
+  /** Whether the key exists, whatever it holds (null included). */
+  async has(key: string): Promise<boolean> {
+    return (await invoke('store.has', { rid: this.rid, key })) === true;
+  }
+
+  /**
+   * The key's value as stored, or undefined when the key is absent. The service answers the
+   * value and whether the key exists, which tells a stored null from an absent key.
+   */
+  async get(key: string): Promise<unknown> {
+    const answer = await invoke('store.get', { rid: this.rid, key });
+    return Array.isArray(answer) && answer[1] === true ? answer[0] : undefined;
+  }
+
+  async set(key: string, value: unknown): Promise<void> {
+    await invoke('store.set', { rid: this.rid, key, value });
+  }
+
+  /** Writes the whole store to its file; completes once the file has been written. */
+  async save(): Promise<void> {
+    await invoke('store.save', { rid: this.rid });
+  }
+}
