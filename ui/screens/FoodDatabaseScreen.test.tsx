@@ -1,8 +1,8 @@
-import { screen, waitFor, within } from '@testing-library/react';
+import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food, Meal } from '../../nutrition/records';
-import { renderWithAppState } from '../testing/renderWithAppState';
+import { expectStored, renderWithAppState } from '../testing/renderWithAppState';
 import { FoodDatabaseScreen } from './FoodDatabaseScreen';
 
 const chicken: Food = {
@@ -47,8 +47,10 @@ function rowOf(position: number): HTMLElement {
   return screen.getAllByRole('row')[position + 1];
 }
 
-async function storedFoods(host: { stored(path: string, key: string): unknown }, expected: Food[]) {
-  await waitFor(() => expect(host.stored('foods.json', 'foods')).toEqual(expected));
+type Bridge = Awaited<ReturnType<typeof renderWithAppState>>['bridge'];
+
+function storedFoods(bridge: Bridge, expected: Food[]) {
+  return expectStored(bridge, 'foods.json', 'foods', expected);
 }
 
 afterEach(() => {
@@ -100,8 +102,8 @@ describe('FoodDatabaseScreen', () => {
   });
 
   it('names the food in the confirmation and deletes it only when confirmed', async () => {
-    const info = vi.spyOn(console, 'log');
-    const { container, host } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [rice] });
+    const info = vi.spyOn(console, 'info');
+    const { container, bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [rice] });
     const user = userEvent.setup();
     info.mockClear();
 
@@ -124,21 +126,20 @@ describe('FoodDatabaseScreen', () => {
     expect(screen.queryByRole('table')).toBeNull();
     expect(container.querySelector('.empty-state')).toHaveTextContent('No foods in your database yet.');
     expect(info.mock.calls).toEqual([['Delete function called with ID:', rice.id], ['Food deleted']]);
-    await storedFoods(host, []);
+    await storedFoods(bridge, []);
   });
 
   it.each(['Cancel', '×'])('"%s" in the confirmation deletes nothing and logs nothing', async (name) => {
-    const info = vi.spyOn(console, 'log');
     const { container } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken, rice] });
     const user = userEvent.setup();
-    info.mockClear();
+    const lines = [vi.spyOn(console, 'info'), vi.spyOn(console, 'log')];
 
     await user.click(within(rowOf(1)).getByRole('button', { name: 'Delete' }));
     await user.click(screen.getByRole('button', { name }));
 
     expect(container.querySelector('.modal-overlay')).toBeNull();
     expect(rowTexts().map((cells) => cells[0])).toEqual(['Chicken Breast', 'Rice']);
-    expect(info).not.toHaveBeenCalled();
+    for (const line of lines) expect(line).not.toHaveBeenCalled();
   });
 
   it('keeps the logged meal entries of a deleted food', async () => {
@@ -158,20 +159,20 @@ describe('FoodDatabaseScreen', () => {
       { name: 'Dinner', foods: [] },
       { name: 'Snacks', foods: [] },
     ];
-    const { host } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken], meals });
+    const { bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken], meals });
     const user = userEvent.setup();
 
     await user.click(screen.getByRole('button', { name: 'Delete' }));
     await user.click(screen.getAllByRole('button', { name: 'Delete' })[1]);
 
-    await storedFoods(host, []);
-    expect(host.stored('meals.json', 'meals')).toEqual(meals);
+    await storedFoods(bridge, []);
+    expect(bridge.fileValue('meals.json', 'meals')).toEqual(meals);
   });
 
   it('acts on the row\'s own food when two foods share a name', async () => {
     const first = { ...rice, id: 'food-1700000000010', macroPer: 1 };
     const second = { ...rice, id: 'food-1700000000011', macroPer: 2 };
-    const { host } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [first, second] });
+    const { bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [first, second] });
     const user = userEvent.setup();
     expect(rowTexts().map((cells) => cells.slice(0, 3))).toEqual([
       ['Rice', 'serving', '1'],
@@ -184,14 +185,14 @@ describe('FoodDatabaseScreen', () => {
 
     await user.click(within(rowOf(0)).getByRole('button', { name: 'Delete' }));
     await user.click(screen.getAllByRole('button', { name: 'Delete' }).at(-1)!);
-    await storedFoods(host, [second]);
+    await storedFoods(bridge, [second]);
     expect(rowTexts().map((cells) => cells[2])).toEqual(['2']);
   });
 
   it('adds a new food as the last row and edits a food in its place', async () => {
     vi.useFakeTimers({ toFake: ['Date'] });
     vi.setSystemTime(1765807200123);
-    const { host } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken, rice] });
+    const { bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken, rice] });
     const user = userEvent.setup();
 
     await user.click(screen.getByRole('button', { name: 'Add New Food' }));
@@ -216,7 +217,7 @@ describe('FoodDatabaseScreen', () => {
     };
     expect(screen.queryByRole('heading', { level: 2 })).toBeNull();
     expect(rowTexts().at(-1)).toEqual(['Oats', 'g', '100', '13.5g', '68g', '7g', '389 kcal', 'EditDelete']);
-    await storedFoods(host, [chicken, rice, oats]);
+    await storedFoods(bridge, [chicken, rice, oats]);
 
     await user.click(within(rowOf(0)).getByRole('button', { name: 'Edit' }));
     expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('Edit Food');
@@ -225,7 +226,7 @@ describe('FoodDatabaseScreen', () => {
     await user.click(screen.getByRole('button', { name: 'Save Changes' }));
 
     expect(rowTexts().map((cells) => cells[0])).toEqual(['Chicken Thigh', 'Rice', 'Oats']);
-    await storedFoods(host, [{ ...chicken, name: 'Chicken Thigh' }, rice, oats]);
+    await storedFoods(bridge, [{ ...chicken, name: 'Chicken Thigh' }, rice, oats]);
   });
 
   it('opens "Add New Food" on the empty form after a food was edited', async () => {

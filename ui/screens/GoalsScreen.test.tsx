@@ -1,8 +1,8 @@
-import { screen, waitFor } from '@testing-library/react';
+import { fireEvent, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import type { MacroTargets } from '../../nutrition/records';
-import { renderWithAppState, type MemoryStoreHost } from '../testing/renderWithAppState';
+import { expectStored, renderWithAppState, writesOf } from '../testing/renderWithAppState';
 import { GoalsScreen } from './GoalsScreen';
 
 function field(label: string): HTMLInputElement {
@@ -19,15 +19,15 @@ function shownGoals(): string[][] {
   );
 }
 
-async function storedTargets(host: MemoryStoreHost, expected: MacroTargets) {
-  await waitFor(() => expect(host.stored('targets.json', 'targets')).toEqual(expected));
+type Bridge = Awaited<ReturnType<typeof renderWithAppState>>['bridge'];
+
+function storedTargets(bridge: Bridge, expected: MacroTargets) {
+  return expectStored(bridge, 'targets.json', 'targets', expected);
 }
 
-async function replaceText(input: HTMLInputElement, text: string) {
-  const user = userEvent.setup();
-  await user.clear(input);
-  await user.click(input);
-  await user.paste(text);
+/** Puts `text` into the field in one change, as pasting over its whole text does. */
+function replaceText(input: HTMLInputElement, text: string) {
+  fireEvent.change(input, { target: { value: text } });
 }
 
 describe('GoalsScreen', () => {
@@ -47,7 +47,7 @@ describe('GoalsScreen', () => {
   });
 
   it('edits in a form of three fields and keeps 1918 kcal until an amount changes', async () => {
-    const { container, host } = await renderWithAppState(<GoalsScreen />);
+    const { container, bridge } = await renderWithAppState(<GoalsScreen />);
     const user = userEvent.setup();
     await user.click(screen.getByRole('button', { name: 'Edit Goals' }));
 
@@ -86,7 +86,7 @@ describe('GoalsScreen', () => {
 
     await user.click(screen.getByRole('button', { name: 'Save Goals' }));
     expect(container.querySelector('.goals-display')).not.toBeNull();
-    await storedTargets(host, { protein: 96, carbs: 240, fats: 64, calories: 1918 });
+    await storedTargets(bridge, { protein: 96, carbs: 240, fats: 64, calories: 1918 });
   });
 
   it('recalculates the calories from the amounts as they change', async () => {
@@ -95,10 +95,10 @@ describe('GoalsScreen', () => {
     await user.click(screen.getByRole('button', { name: 'Edit Goals' }));
     const protein = field('Protein (g):');
 
-    await replaceText(protein, '100');
+    replaceText(protein, '100');
     expect(calculated()).toBe('1936 kcal');
 
-    await replaceText(protein, '96');
+    replaceText(protein, '96');
     expect(calculated()).toBe('1920 kcal');
 
     await user.clear(protein);
@@ -112,16 +112,16 @@ describe('GoalsScreen', () => {
   });
 
   it('stores rounded targets but keeps the typed values for the rest of the visit', async () => {
-    const { host, unmount } = await renderWithAppState(<GoalsScreen />);
+    const { bridge, unmount } = await renderWithAppState(<GoalsScreen />);
     const user = userEvent.setup();
     await user.click(screen.getByRole('button', { name: 'Edit Goals' }));
 
-    await replaceText(field('Protein (g):'), '100.456');
+    replaceText(field('Protein (g):'), '100.456');
     expect(calculated()).toBe('1937.82 kcal');
     await user.click(screen.getByRole('button', { name: 'Save Goals' }));
 
     const saved = { protein: 100.46, carbs: 240, fats: 64, calories: 1938 };
-    await storedTargets(host, saved);
+    await storedTargets(bridge, saved);
     expect(shownGoals().map((item) => item[1])).toEqual([
       'goal-value:100.46g',
       'goal-value:240g',
@@ -143,13 +143,13 @@ describe('GoalsScreen', () => {
 
   it('"Cancel" restores the stored targets and stores nothing', async () => {
     const targets = { protein: 150, carbs: 200, fats: 70, calories: 2030 };
-    const { host } = await renderWithAppState(<GoalsScreen />, { targets });
+    const { bridge } = await renderWithAppState(<GoalsScreen />, { targets });
     const user = userEvent.setup();
-    await storedTargets(host, targets);
-    const setsBefore = host.setCount('targets.json');
+    await storedTargets(bridge, targets);
+    const setsBefore = writesOf(bridge, 'targets.json');
 
     await user.click(screen.getByRole('button', { name: 'Edit Goals' }));
-    await replaceText(field('Fats (g):'), '10');
+    replaceText(field('Fats (g):'), '10');
     await user.click(screen.getByRole('button', { name: 'Cancel' }));
 
     expect(shownGoals().map((item) => item[1])).toEqual([
@@ -161,19 +161,19 @@ describe('GoalsScreen', () => {
     await user.click(screen.getByRole('button', { name: 'Edit Goals' }));
     expect(field('Fats (g):')).toHaveValue(70);
     expect(calculated()).toBe('2030 kcal');
-    expect(host.setCount('targets.json')).toBe(setsBefore);
+    expect(writesOf(bridge, 'targets.json')).toBe(setsBefore);
   });
 
   it('accepts a negative value and stores it', async () => {
-    const { host } = await renderWithAppState(<GoalsScreen />);
+    const { bridge } = await renderWithAppState(<GoalsScreen />);
     const user = userEvent.setup();
     await user.click(screen.getByRole('button', { name: 'Edit Goals' }));
 
-    await replaceText(field('Protein (g):'), '-10');
+    replaceText(field('Protein (g):'), '-10');
     expect(calculated()).toBe('1496 kcal');
     await user.click(screen.getByRole('button', { name: 'Save Goals' }));
 
-    await storedTargets(host, { protein: -10, carbs: 240, fats: 64, calories: 1496 });
+    await storedTargets(bridge, { protein: -10, carbs: 240, fats: 64, calories: 1496 });
   });
 
   it('does nothing on Enter in a field', async () => {
