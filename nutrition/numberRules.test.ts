@@ -83,10 +83,20 @@ describe('roundCalories', () => {
     [-247.5, -247],
     [-0.5, -0],
     [0.49999999999999994, 0], // floor(x + 0.5) would give 1
+    [-0.49999999999999994, -0],
+    [-0.7, -1],
+    [-0, -0],
     [0.5, 1],
     [1918.4, 1918],
+    [4503599627370497, 4503599627370497], // beyond 2^52 every double is whole
+    [-4503599627370495.5, -4503599627370495],
   ])('%s gives %s', (x, expected) => {
     expect(roundCalories(x)).toBe(expected);
+  });
+
+  test('agrees with the language rounding on a spread of values', () => {
+    const samples = Array.from({ length: 4001 }, (_, k) => (k - 2000) / 8 + ((k % 3) - 1) * 1e-9);
+    expect(samples.filter((x) => !Object.is(roundCalories(x), Math.round(x)))).toEqual([]);
   });
 });
 

@@ -58,11 +58,19 @@ export function roundAmount(x: number): number {
 
 /**
  * `roundCalories(x: number): number`: the nearest whole number, halves toward +∞ (2.5 → 3,
- * -2.5 → -2, -0.5 → -0, 0.49999999999999994 → 0). `Math.round` is defined on the exact value
- * with exactly these ties; floor(x + 0.5) would turn 0.49999999999999994 into 1.
+ * -2.5 → -2, -0.5 → -0, 0.49999999999999994 → 0).
+ *
+ * Written out rather than left to `Math.round`: some engines' compiled fast paths compute
+ * floor(x + 0.5), whose addition rounds 0.49999999999999994 up to 1. Here the fraction
+ * x - floor(x) is exact for every x of magnitude 1 or more, and for x in (-1, 0) it can only
+ * round to 0.5 when the true value lies above 0.5, where the answer is zero all the same.
  */
 export function roundCalories(x: number): number {
-  return Math.round(x);
+  if (!Number.isFinite(x)) return x;
+  const floor = Math.floor(x);
+  const rounded = x - floor >= 0.5 ? floor + 1 : floor;
+  // x in [-0.5, 0) rounds to negative zero, as the language's own rounding does.
+  return rounded === 0 && x < 0 ? -0 : rounded;
 }
 
 /**

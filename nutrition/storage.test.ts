@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import type { MockInstance } from 'vitest';
 import { FakeHostBridge } from '../host/fakeHostBridge';
 import type { BridgeRequest } from '../host/fakeHostBridge';
 import { DEFAULT_TARGETS, createDefaultMeals } from './records';
@@ -13,8 +14,8 @@ import {
   saveTodayMeals,
 } from './storage';
 
-let info: ReturnType<typeof vi.spyOn>;
-let error: ReturnType<typeof vi.spyOn>;
+let info: MockInstance<typeof console.info>;
+let error: MockInstance<typeof console.error>;
 
 beforeEach(() => {
   info = vi.spyOn(console, 'info').mockImplementation(() => {});

@@ -1,2 +1,4 @@
-// The page's entry point; the start-up routine is wired in with the page's core.
-export {};
+// The page's entry point: storage first, then the interface.
+import { startApp } from '../nutrition/startApp';
+
+void startApp();

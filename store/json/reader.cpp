@@ -1,7 +1,6 @@
 #include "json/reader.hpp"
 
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -163,17 +162,35 @@ private:
     }
   }
 
-  bool parse_object_members(Value& out, std::size_t depth) {
+  // Reads a list or an object whose opening bracket is at pos_: items separated by commas up to
+  // the closing bracket, each read by read_item at the depth of the container.
+  template <typename ReadItem>
+  bool parse_items(std::size_t depth, char closing, ReadItem read_item) {
     if (depth > kMaxDepth) return failed("nesting too deep");
-    ++pos_;  // the opening brace
-    Object members;
+    ++pos_;
     skip_whitespace();
-    if (!at_end() && peek() == '}') {
+    if (!at_end() && peek() == closing) {
       ++pos_;
-      out = Value(std::move(members));
       return true;
     }
     while (true) {
+      if (!read_item()) return false;
+      skip_whitespace();
+      if (!at_end() && peek() == ',') {
+        ++pos_;
+      } else if (!at_end() && peek() == closing) {
+        ++pos_;
+        return true;
+      } else {
+        return failed(closing == '}' ? "expected a comma or a closing brace"
+                                     : "expected a comma or a closing bracket");
+      }
+    }
+  }
+
+  bool parse_object_members(Value& out, std::size_t depth) {
+    Object members;
+    const bool complete = parse_items(depth, '}', [&] {
       skip_whitespace();
       if (at_end() || peek() != '"') return failed("expected a key in double quotes");
       std::string key;
@@ -185,48 +202,22 @@ private:
       if (!parse_value(member, depth)) return false;
       // A repeated key keeps its last value.
       members.insert_or_assign(std::move(key), std::move(member));
-      skip_whitespace();
-      if (at_end()) return failed("unexpected end of text in an object");
-      if (peek() == ',') {
-        ++pos_;
-        continue;
-      }
-      if (peek() == '}') {
-        ++pos_;
-        out = Value(std::move(members));
-        return true;
-      }
-      return failed("expected a comma or a closing brace");
-    }
+      return true;
+    });
+    if (complete) out = Value(std::move(members));
+    return complete;
   }
 
   bool parse_array_elements(Value& out, std::size_t depth) {
-    if (depth > kMaxDepth) return failed("nesting too deep");
-    ++pos_;  // the opening bracket
     Array elements;
-    skip_whitespace();
-    if (!at_end() && peek() == ']') {
-      ++pos_;
-      out = Value(std::move(elements));
-      return true;
-    }
-    while (true) {
+    const bool complete = parse_items(depth, ']', [&] {
       Value element;
       if (!parse_value(element, depth)) return false;
       elements.push_back(std::move(element));
-      skip_whitespace();
-      if (at_end()) return failed("unexpected end of text in a list");
-      if (peek() == ',') {
-        ++pos_;
-        continue;
-      }
-      if (peek() == ']') {
-        ++pos_;
-        out = Value(std::move(elements));
-        return true;
-      }
-      return failed("expected a comma or a closing bracket");
-    }
+      return true;
+    });
+    if (complete) out = Value(std::move(elements));
+    return complete;
   }
 
   // Reads the four hexadecimal digits of a \u escape whose backslash is at pos_.
@@ -339,7 +330,8 @@ private:
     const std::string_view literal = text_.substr(start, pos_ - start);
 
     if (whole) {
-      const std::string_view digits = text_.substr(start + (negative ? 1 : 0), integer_end - start - (negative ? 1 : 0));
+      const std::size_t digits_start = start + (negative ? 1 : 0);
+      const std::string_view digits = text_.substr(digits_start, integer_end - digits_start);
       std::uint64_t magnitude = 0;
       const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
       if (error == std::errc() && end == digits.data() + digits.size()) {

@@ -4,7 +4,9 @@
 // Number policy: a number is held as one of three kinds, an unsigned 64-bit integer, a negative
 // signed 64-bit integer or a double, so that whole numbers read from text stay whole when they are
 // written back (240 stays 240) and everything else (-0, fractions, exponents, integers beyond
-// 64 bits) is a double written in its shortest round-trip form (12.35 stays 12.35).
+// 64 bits) is a double written in its shortest round-trip form (12.35 stays 12.35). A literal
+// beyond the range of a double reads as the nearest double (zero or an infinity), and a double
+// that is not finite is written as null.
 //
 // Objects keep each key once and list their members in ascending order of the key's UTF-8 bytes;
 // std::string compares through char_traits<char>, which orders bytes as unsigned values.

@@ -107,40 +107,38 @@ void append_newline_and_indent(std::string& out, std::size_t depth) {
 // depth is the depth of the value itself: members of a value at depth d stand at depth d + 1.
 void append_value(std::string& out, const Value& value, std::size_t depth);
 
-void append_object(std::string& out, const Object& members, std::size_t depth) {
+// A list or an object with members: each member on a line of its own, indented one level
+// deeper than the container, and the closing bracket back at the container's own depth.
+template <typename Members, typename AppendMember>
+void append_container(std::string& out, const Members& members, std::size_t depth, std::string_view brackets,
+                      AppendMember append_member) {
+  out.push_back(brackets[0]);
   if (members.empty()) {
-    out += "{}";
+    out.push_back(brackets[1]);
     return;
   }
-  out.push_back('{');
   bool first = true;
-  for (const auto& [key, member] : members) {
+  for (const auto& member : members) {
     if (!first) out.push_back(',');
     first = false;
     append_newline_and_indent(out, depth + 1);
-    append_string(out, key);
-    out += ": ";
-    append_value(out, member, depth + 1);
+    append_member(member);
   }
   append_newline_and_indent(out, depth);
-  out.push_back('}');
+  out.push_back(brackets[1]);
+}
+
+void append_object(std::string& out, const Object& members, std::size_t depth) {
+  append_container(out, members, depth, "{}", [&](const Object::value_type& member) {
+    append_string(out, member.first);
+    out += ": ";
+    append_value(out, member.second, depth + 1);
+  });
 }
 
 void append_array(std::string& out, const Array& elements, std::size_t depth) {
-  if (elements.empty()) {
-    out += "[]";
-    return;
-  }
-  out.push_back('[');
-  bool first = true;
-  for (const Value& element : elements) {
-    if (!first) out.push_back(',');
-    first = false;
-    append_newline_and_indent(out, depth + 1);
-    append_value(out, element, depth + 1);
-  }
-  append_newline_and_indent(out, depth);
-  out.push_back(']');
+  append_container(out, elements, depth, "[]",
+                   [&](const Value& element) { append_value(out, element, depth + 1); });
 }
 
 void append_value(std::string& out, const Value& value, std::size_t depth) {

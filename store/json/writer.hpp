@@ -1,6 +1,8 @@
 #pragma once
 // Writes values as the store files hold them: two-space indentation by depth, members of every
-// object in key order, and numbers in the forms of the number policy in value.hpp.
+// object in key order, and numbers in the forms of the number policy in value.hpp. Texts are
+// written byte for byte apart from their escapes, so they must hold valid UTF-8, as every text
+// that the reader produces does.
 
 #include <string>
 

@@ -1,0 +1,73 @@
+#include "menu_model.hpp"
+
+namespace fuelog::host {
+namespace {
+
+// Every text is written as the menu tables give it, markers included, and made by the same
+// rule, so an item never shows a stray "&".
+MenuItem item(std::string_view text, std::string_view accelerator, MenuAction action,
+              bool shown_on_linux = true) {
+  return MenuItem{remove_mnemonic_markers(text), std::string(accelerator), action,
+                  shown_on_linux};
+}
+
+std::string with_application_name(std::string_view verb, std::string_view name) {
+  return trim_unicode_whitespace(std::string(verb) + " " + std::string(name));
+}
+
+MenuItem close_window_item() { return item("C&lose Window", "<Primary>w", MenuAction::CloseWindow); }
+
+}  // namespace
+
+std::vector<Menu> build_menu_bar(std::string_view running_application_name,
+                                 const PackageInfo& package) {
+  const std::string_view name = running_application_name;
+  std::vector<Menu> menus;
+
+  menus.push_back(Menu{
+      "app-menu",
+      package.name,
+      {
+          item(with_application_name("About", name), "", MenuAction::About),
+          MenuSeparator{},
+          item("Services", "", MenuAction::Services, false),
+          MenuSeparator{},
+          item(with_application_name("Hide", name), "<Primary>h", MenuAction::Hide),
+          item("Hide Others", "<Primary><Alt>h", MenuAction::HideOthers, false),
+          MenuSeparator{},
+          item(with_application_name("Quit", name), "<Primary>q", MenuAction::Quit),
+      }});
+
+  menus.push_back(Menu{"file-menu", "File", {close_window_item()}});
+
+  menus.push_back(Menu{
+      "edit-menu",
+      "Edit",
+      {
+          item("Undo", "<Primary>z", MenuAction::Undo),
+          item("Redo", "<Primary><Shift>z", MenuAction::Redo),
+          MenuSeparator{},
+          item("Cu&t", "<Primary>x", MenuAction::Cut),
+          item("&Copy", "<Primary>c", MenuAction::Copy),
+          item("&Paste", "<Primary>v", MenuAction::Paste),
+          item("Select &All", "<Primary>a", MenuAction::SelectAll),
+      }});
+
+  // Full screen is F11 on Linux desktops, where Control-Super-F is not a convention.
+  menus.push_back(
+      Menu{"view-menu", "View", {item("Toggle Full Screen", "F11", MenuAction::ToggleFullScreen)}});
+
+  menus.push_back(Menu{std::string(kWindowMenuId),
+                       "Window",
+                       {
+                           item("&Minimize", "<Primary>m", MenuAction::Minimize),
+                           item("Zoom", "", MenuAction::Zoom),
+                           MenuSeparator{},
+                           close_window_item(),
+                       }});
+
+  menus.push_back(Menu{std::string(kHelpMenuId), "Help", {}});
+  return menus;
+}
+
+}  // namespace fuelog::host

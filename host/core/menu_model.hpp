@@ -1,0 +1,63 @@
+#pragma once
+// The menu bar as plain data: menus, items, texts, accelerators and the standard action each
+// item performs. The GTK side only renders it, so everything a user reads or presses is
+// decided and tested here.
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "identity.hpp"
+#include "menu_text.hpp"
+
+namespace fuelog::host {
+
+enum class MenuAction {
+  About,
+  Services,
+  Hide,
+  HideOthers,
+  Quit,
+  CloseWindow,
+  Undo,
+  Redo,
+  Cut,
+  Copy,
+  Paste,
+  SelectAll,
+  ToggleFullScreen,
+  Minimize,
+  Zoom,
+};
+
+struct MenuItem {
+  std::string label;
+  // GTK accelerator syntax ("<Primary>q", "<Primary><Shift>z", "F11"); empty when none.
+  std::string accelerator;
+  MenuAction action;
+  // False for the items that have no counterpart on Linux (Services, Hide Others): they stay
+  // in the model so the menu keeps its shape, but are not rendered.
+  bool shown_on_linux;
+};
+
+struct MenuSeparator {};
+
+using MenuEntry = std::variant<MenuItem, MenuSeparator>;
+
+struct Menu {
+  std::string id;
+  std::string title;
+  std::vector<MenuEntry> entries;
+};
+
+inline constexpr std::string_view kWindowMenuId = "window-menu";
+inline constexpr std::string_view kHelpMenuId = "help-menu";
+
+// The six menus from left to right: the application menu (titled with the package's name),
+// File, Edit, View, Window and Help. `running_application_name` is the name the system reports
+// for the running process (empty when it has none); it completes "About", "Hide" and "Quit".
+std::vector<Menu> build_menu_bar(std::string_view running_application_name,
+                                 const PackageInfo& package);
+
+}  // namespace fuelog::host

@@ -1,0 +1,51 @@
+#include "host/core/command_routing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace fuelog::host {
+namespace {
+
+using namespace std::string_literals;
+
+struct GrantedCase {
+  std::string cmd;
+  std::string store_command;
+  friend void PrintTo(const GrantedCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.cmd);
+  }
+};
+
+class GrantedCommands : public ::testing::TestWithParam<GrantedCase> {};
+
+TEST_P(GrantedCommands, RouteToTheStoreCommand) {
+  const auto routed = route_command(GetParam().cmd);
+  ASSERT_TRUE(std::holds_alternative<RoutedCommand>(routed));
+  EXPECT_EQ(std::get<RoutedCommand>(routed).store_command, GetParam().store_command);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreCommands, GrantedCommands,
+                         ::testing::Values(GrantedCase{"store.load", "load"},
+                                           GrantedCase{"store.has", "has"},
+                                           GrantedCase{"store.get", "get"},
+                                           GrantedCase{"store.set", "set"},
+                                           GrantedCase{"store.save", "save"}));
+
+class RefusedCommands : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RefusedCommands, AreRefusedWithATextNamingThem) {
+  const auto routed = route_command(GetParam());
+  ASSERT_TRUE(std::holds_alternative<std::string>(routed));
+  EXPECT_EQ(std::get<std::string>(routed), "command not allowed: " + GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Others, RefusedCommands,
+    ::testing::Values("fs.read"s, "shell.open"s, ""s, "store"s, "store."s, "load"s, "save"s,
+                      "store.delete"s, "store.clear"s, "store.LOAD"s, "Store.load"s,
+                      "store.load "s, " store.load"s, "store.loadx"s, "store..load"s,
+                      "store.load\0"s, "plugin:store|load"s, "store/load"s));
+
+}  // namespace
+}  // namespace fuelog::host

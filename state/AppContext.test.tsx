@@ -1,0 +1,247 @@
+import { act, renderHook, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import type { MockInstance } from 'vitest';
+import { FakeHostBridge } from '../host/fakeHostBridge';
+import type { FakeHostBridgeOptions } from '../host/fakeHostBridge';
+import { DEFAULT_TARGETS, createDefaultMeals } from '../nutrition/records';
+import type { Food, Meal, MealEntry } from '../nutrition/records';
+import { AppProvider, useAppContext } from './AppContext';
+
+let info: MockInstance<typeof console.info>;
+let error: MockInstance<typeof console.error>;
+
+beforeEach(() => {
+  info = vi.spyOn(console, 'info').mockImplementation(() => {});
+  error = vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  FakeHostBridge.uninstall();
+});
+
+const entry = (id: string, name = id): MealEntry => ({
+  id, name, quantity: 100, unit: 'g', protein: 10, carbs: 20, fats: 5, calories: 165,
+});
+const food = (id: string, name = id): Food => ({
+  id, name, unit: 'g', macroPer: 100, protein: 10, carbs: 20, fats: 5, calories: 165,
+});
+const meal = (name: string, ...foods: MealEntry[]): Meal => ({ name, foods });
+const day = (breakfast: MealEntry[], lunch: MealEntry[], dinner: MealEntry[], snacks: MealEntry[]) => [
+  meal('Breakfast', ...breakfast),
+  meal('Lunch', ...lunch),
+  meal('Dinner', ...dinner),
+  meal('Snacks', ...snacks),
+];
+
+/** Lets every request under way be answered: the fake bridge answers on microtasks. */
+async function settle() {
+  await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+}
+
+async function startWith(storedMeals: unknown, options: FakeHostBridgeOptions = {}) {
+  const bridge = FakeHostBridge.install({
+    files: {
+      'foods.json': { foods: [food('food-1', 'Oats')] },
+      'meals.json': { meals: storedMeals },
+      'targets.json': { targets: { protein: 100, carbs: 200, fats: 50, calories: 1650 } },
+    },
+    ...options,
+  });
+  const { result } = renderHook(() => useAppContext(), { wrapper: AppProvider });
+  await waitFor(() => expect(result.current.isLoading).toBe(false));
+  await settle();
+  return { bridge, result, writtenFiles: () => bridge.writes.map((write) => write.path) };
+}
+
+describe('the start-up load', () => {
+  test('starts from the initial values while loading', async () => {
+    FakeHostBridge.install();
+    const { result } = renderHook(() => useAppContext(), { wrapper: AppProvider });
+    expect(result.current).toMatchObject({
+      foods: [],
+      meals: createDefaultMeals(),
+      dailyTargets: DEFAULT_TARGETS,
+      isLoading: true,
+      isAddFoodModalOpen: false,
+      currentMealIndex: null,
+      isAddNewFoodModalOpen: false,
+      foodToEdit: null,
+    });
+    await waitFor(() => expect(result.current.isLoading).toBe(false));
+    await settle();
+  });
+
+  test('takes the stored values and saves each once, in order, when loading ends', async () => {
+    const stored = day([entry('a')], [entry('b')], [], [entry('c')]);
+    const { bridge, result } = await startWith(stored);
+    expect(result.current.foods).toEqual([food('food-1', 'Oats')]);
+    expect(result.current.meals).toEqual(stored);
+    expect(result.current.dailyTargets).toEqual({ protein: 100, carbs: 200, fats: 50, calories: 1650 });
+    expect(bridge.writes).toEqual([
+      { path: 'foods.json', contents: { foods: [food('food-1', 'Oats')] } },
+      { path: 'meals.json', contents: { meals: stored } },
+      { path: 'targets.json', contents: { targets: { protein: 100, carbs: 200, fats: 50, calories: 1650 } } },
+    ]);
+    expect(info.mock.calls.filter(([line]) => line === 'Storage initialized successfully')).toHaveLength(1);
+  });
+
+  const [a, b, c, d, e, f] = ['a', 'b', 'c', 'd', 'e', 'f'].map((id) => entry(id));
+  test.each([
+    ['the day in order is kept', day([a], [b], [c], [d]), day([a], [b], [c], [d]), false],
+    ['a shuffled day returns entries to their meals',
+      [meal('Lunch', b), meal('Breakfast', a), meal('Dinner', c), meal('Snacks', d)],
+      day([a], [b], [c], [d]), true],
+    ['a fifth meal goes to Snacks after its own entries',
+      [...day([a], [], [], [b]), meal('Late bite', c, d)], day([a], [], [], [b, c, d]), true],
+    ['a name is matched case-sensitively', [meal('breakfast', a)], day([], [], [], [a]), true],
+    ['Breakfast is looked for before Lunch', [meal('Lunch or Breakfast', a), meal('Dinner party', b)],
+      day([a], [], [b], []), true],
+    ['an empty list becomes the four meals', [], day([], [], [], []), true],
+    ['an empty meal is skipped whatever its name', [meal('Dinner', e), { name: 7, foods: [] }],
+      day([], [], [e], []), true],
+  ])('%s', async (_case, stored, expected, savedWhileLoading) => {
+    const { result, writtenFiles } = await startWith(stored);
+    expect(result.current.meals).toEqual(expected);
+    expect(writtenFiles()).toEqual([
+      ...(savedWhileLoading ? ['meals.json'] : []),
+      'foods.json',
+      'meals.json',
+      'targets.json',
+    ]);
+    expect(error).not.toHaveBeenCalled();
+  });
+
+  test.each([
+    ['a meal without an entry list', [meal('Breakfast', f), { name: 'Lunch' }]],
+    ['a name that is not text', [meal('Breakfast', f), { name: null, foods: [a] }]],
+    ['a value that is not a list', { Breakfast: [f] }],
+    ['a meal that is not a record', [meal('Breakfast', f), null, meal('Dinner'), meal('Snacks')]],
+  ])('%s is logged and replaced by four empty meals', async (_case, stored) => {
+    const { result, writtenFiles } = await startWith(stored);
+    expect(result.current.meals).toEqual(day([], [], [], []));
+    expect(error).toHaveBeenCalledTimes(1);
+    expect(error.mock.calls[0][0]).toBe('Error parsing saved meals:');
+    expect(writtenFiles()).toEqual(['foods.json', 'meals.json', 'targets.json']);
+  });
+
+  test('leaves the loading phase with the defaults when every request fails', async () => {
+    const { result } = await startWith([], { failWhen: () => 'unknown path' });
+    expect(result.current).toMatchObject({
+      isLoading: false,
+      foods: [],
+      meals: createDefaultMeals(),
+      dailyTargets: DEFAULT_TARGETS,
+    });
+    expect(error.mock.calls.map(([message]) => message)).toEqual([
+      'Error initializing storage:',
+      'Error reading foods:',
+      'Error reading today meals:',
+      'Error reading daily targets:',
+      'Error saving foods:',
+      'Error saving today meals:',
+      'Error saving daily targets:',
+    ]);
+  });
+});
+
+describe('saving changes', () => {
+  test('each operation that sets a value saves it once, even with equal content', async () => {
+    const { bridge, result } = await startWith(day([], [], [], []));
+    const filesWrittenBy = async (change: () => void) => {
+      const before = bridge.writes.length;
+      act(change);
+      await settle();
+      return bridge.writes.slice(before).map((write) => write.path);
+    };
+    const newFood = food('food-2', 'Rice');
+
+    expect(await filesWrittenBy(() => result.current.addFood(newFood))).toEqual(['foods.json']);
+    expect(await filesWrittenBy(() => result.current.updateFood(food('food-9')))).toEqual(['foods.json']);
+    expect(await filesWrittenBy(() => result.current.deleteFood('food-9'))).toEqual(['foods.json']);
+    expect(await filesWrittenBy(() => result.current.addFoodToMeal(1, entry('food-2-5')))).toEqual(['meals.json']);
+    expect(await filesWrittenBy(() => result.current.removeFoodFromMeal(0, 'none'))).toEqual(['meals.json']);
+    expect(
+      await filesWrittenBy(() => result.current.updateDailyTargets(result.current.dailyTargets)),
+    ).toEqual(['targets.json']);
+    expect(
+      await filesWrittenBy(() => {
+        result.current.setIsAddFoodModalOpen(true);
+        result.current.setCurrentMealIndex(1);
+        result.current.setIsAddNewFoodModalOpen(true);
+        result.current.setFoodToEdit(newFood);
+      }),
+    ).toEqual([]);
+
+    expect(bridge.fileValue('foods.json', 'foods')).toEqual([food('food-1', 'Oats'), newFood]);
+    expect(bridge.fileValue('meals.json', 'meals')).toEqual(day([], [entry('food-2-5')], [], []));
+    expect(result.current).toMatchObject({
+      isAddFoodModalOpen: true, currentMealIndex: 1, isAddNewFoodModalOpen: true, foodToEdit: newFood,
+    });
+  });
+
+  test('changes made together in one step are saved once', async () => {
+    const { bridge, result, writtenFiles } = await startWith(day([], [], [], []));
+    const before = bridge.writes.length;
+    act(() => {
+      result.current.addFood(food('food-2'));
+      result.current.addFood(food('food-3'));
+      result.current.deleteFood('food-1');
+    });
+    await settle();
+    expect(writtenFiles().slice(before)).toEqual(['foods.json']);
+    expect(bridge.fileValue('foods.json', 'foods')).toEqual([food('food-2'), food('food-3')]);
+  });
+});
+
+describe('operations', () => {
+  test('resetDay logs its steps, empties every meal and writes the meal file twice', async () => {
+    const { bridge, result, writtenFiles } = await startWith(
+      day([entry('a')], [entry('b')], [entry('c')], [entry('d')]),
+    );
+    const before = bridge.writes.length;
+    info.mockClear();
+    let writesWhenDone = 0;
+    info.mockImplementation((line) => {
+      if (line === 'meals file updated directly') writesWhenDone = bridge.writes.length - before;
+    });
+
+    await act(() => result.current.resetDay());
+    await settle();
+
+    const empty = day([], [], [], []);
+    expect(info.mock.calls).toEqual([
+      ['resetDay function in AppContext called'],
+      ['freshMeals created:', empty],
+      ['setMeals called with freshMeals'],
+      ['meals file updated directly'],
+    ]);
+    expect(writesWhenDone).toBeGreaterThanOrEqual(1);
+    expect(result.current.meals).toEqual(empty);
+    expect(writtenFiles().slice(before)).toEqual(['meals.json', 'meals.json']);
+    expect(bridge.writes.slice(before).map((write) => write.contents.meals)).toEqual([empty, empty]);
+    expect(result.current.foods).toEqual([food('food-1', 'Oats')]);
+  });
+
+  test('deleteFood logs its two lines and leaves the entries made from the food', async () => {
+    const logged = day([entry('food-1-17', 'Oats')], [], [], []);
+    const { result } = await startWith(logged);
+    info.mockClear();
+    act(() => result.current.deleteFood('food-1'));
+    expect(info.mock.calls).toEqual([['Delete function called with ID:', 'food-1'], ['Food deleted']]);
+    expect(result.current.foods).toEqual([]);
+    expect(result.current.meals).toEqual(logged);
+  });
+
+  test('removeFoodFromMeal removes both entries sharing an id', async () => {
+    const { result } = await startWith(day([], [entry('food-1-5'), entry('food-1-6'), entry('food-1-5')], [], []));
+    act(() => result.current.removeFoodFromMeal(1, 'food-1-5'));
+    expect(result.current.meals[1].foods).toEqual([entry('food-1-6')]);
+  });
+});
+
+test('useAppContext outside a provider names the missing provider', () => {
+  expect(() => renderHook(() => useAppContext())).toThrow(
+    'useAppContext must be used within an AppProvider',
+  );
+});

@@ -1,0 +1,93 @@
+import { describe, expect, test } from 'vitest';
+import type { Food, Meal, MealEntry } from '../nutrition/records';
+import { appReducer, createInitialState } from './appReducer';
+import type { AppAction, AppState } from './appReducer';
+
+const food = (id: string, name = id): Food => ({
+  id, name, unit: 'g', macroPer: 100, protein: 1, carbs: 2, fats: 3, calories: 39,
+});
+const entry = (id: string, name = id): MealEntry => ({
+  id, name, quantity: 100, unit: 'g', protein: 1, carbs: 2, fats: 3, calories: 39,
+});
+
+function readyState(overrides: Partial<AppState> = {}): AppState {
+  return { ...createInitialState(), isLoading: false, ...overrides };
+}
+
+describe('appReducer', () => {
+  test('updateFood replaces every food with the id in place, and sets a new list when none matches', () => {
+    const state = readyState({ foods: [food('a'), food('b'), food('a', 'old twin')] });
+    const edited = food('a', 'edited');
+    expect(appReducer(state, { type: 'updateFood', food: edited }).foods).toEqual([edited, food('b'), edited]);
+
+    const unmatched = appReducer(state, { type: 'updateFood', food: food('z') });
+    expect(unmatched.foods).toEqual(state.foods);
+    expect(unmatched.foods).not.toBe(state.foods);
+  });
+
+  test('deleteFood removes every food with the id and leaves logged entries alone', () => {
+    const meals: Meal[] = [{ name: 'Breakfast', foods: [entry('a-1', 'Oats')] }];
+    const state = readyState({ foods: [food('a'), food('b'), food('a')], meals });
+    const next = appReducer(state, { type: 'deleteFood', id: 'a' });
+    expect(next.foods).toEqual([food('b')]);
+    expect(next.meals).toBe(meals);
+  });
+
+  test('removeFoodFromMeal removes every entry sharing the id, in that meal only', () => {
+    const state = readyState({
+      meals: [
+        { name: 'Breakfast', foods: [entry('f-1'), entry('f-2'), entry('f-1')] },
+        { name: 'Lunch', foods: [entry('f-1')] },
+      ],
+    });
+    const next = appReducer(state, { type: 'removeFoodFromMeal', mealIndex: 0, entryId: 'f-1' });
+    expect(next.meals).toEqual([
+      { name: 'Breakfast', foods: [entry('f-2')] },
+      { name: 'Lunch', foods: [entry('f-1')] },
+    ]);
+  });
+
+  test('addFoodToMeal appends, also to a kept meal whose entry list is missing', () => {
+    const state = readyState({
+      meals: [{ name: 'Breakfast', foods: [entry('x')] }, { name: 'Lunch' } as Meal],
+    });
+    const first = appReducer(state, { type: 'addFoodToMeal', mealIndex: 0, entry: entry('y') });
+    expect(first.meals[0].foods).toEqual([entry('x'), entry('y')]);
+    const second = appReducer(state, { type: 'addFoodToMeal', mealIndex: 1, entry: entry('y') });
+    expect(second.meals[1].foods).toEqual([entry('y')]);
+  });
+
+  test('every change of a persistent value gives it a new identity, even with equal content', () => {
+    const state = readyState();
+    const changes: [AppAction, keyof AppState][] = [
+      [{ type: 'addFood', food: food('a') }, 'foods'],
+      [{ type: 'deleteFood', id: 'none' }, 'foods'],
+      [{ type: 'removeFoodFromMeal', mealIndex: 0, entryId: 'none' }, 'meals'],
+      [{ type: 'updateDailyTargets', dailyTargets: state.dailyTargets }, 'dailyTargets'],
+    ];
+    for (const [action, field] of changes) {
+      expect(appReducer(state, action)[field]).not.toBe(state[field]);
+    }
+  });
+
+  test('dialog fields change nothing persistent', () => {
+    const state = readyState();
+    const next = [
+      { type: 'setIsAddFoodModalOpen', isOpen: true },
+      { type: 'setCurrentMealIndex', mealIndex: 2 },
+      { type: 'setIsAddNewFoodModalOpen', isOpen: true },
+      { type: 'setFoodToEdit', food: food('a') },
+    ].reduce((current, action) => appReducer(current, action as AppAction), state);
+    expect(next).toMatchObject({
+      isAddFoodModalOpen: true, currentMealIndex: 2, isAddNewFoodModalOpen: true, foodToEdit: food('a'),
+    });
+    expect([next.foods, next.meals, next.dailyTargets]).toEqual([state.foods, state.meals, state.dailyTargets]);
+    expect(next.meals).toBe(state.meals);
+  });
+
+  test('an unknown action is refused', () => {
+    expect(() => appReducer(readyState(), { type: 'renameMeal' } as unknown as AppAction)).toThrow(
+      'Unknown action',
+    );
+  });
+});

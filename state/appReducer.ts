@@ -1,0 +1,115 @@
+/**
+ * The shared state's transitions, as a pure function. Every transition that touches the
+ * foods, the meals or the targets makes a new list or record even when the content stays the
+ * same: the provider saves a persistent value whenever its identity changes, so each
+ * operation that sets a value costs exactly one save.
+ */
+import { DEFAULT_TARGETS, createDefaultMeals } from '../nutrition/records';
+import type { Food, MacroTargets, Meal, MealEntry } from '../nutrition/records';
+
+export interface AppState {
+  foods: Food[];
+  meals: Meal[];
+  dailyTargets: MacroTargets;
+  isLoading: boolean;
+  isAddFoodModalOpen: boolean;
+  /** The meal the add-food dialog adds to: a position 0 to 3, or null for none. */
+  currentMealIndex: number | null;
+  isAddNewFoodModalOpen: boolean;
+  /** The food the editor changes; null when it adds a new food. */
+  foodToEdit: Food | null;
+}
+
+export type AppAction =
+  | { type: 'foodsLoaded'; foods: Food[] }
+  /** Start-up load and resetDay: the list is taken as given. */
+  | { type: 'mealsReplaced'; meals: Meal[] }
+  | { type: 'dailyTargetsLoaded'; dailyTargets: MacroTargets }
+  | { type: 'loadingFinished' }
+  | { type: 'addFood'; food: Food }
+  | { type: 'updateFood'; food: Food }
+  | { type: 'deleteFood'; id: string }
+  | { type: 'addFoodToMeal'; mealIndex: number; entry: MealEntry }
+  | { type: 'removeFoodFromMeal'; mealIndex: number; entryId: string }
+  | { type: 'updateDailyTargets'; dailyTargets: MacroTargets }
+  | { type: 'setIsAddFoodModalOpen'; isOpen: boolean }
+  | { type: 'setCurrentMealIndex'; mealIndex: number | null }
+  | { type: 'setIsAddNewFoodModalOpen'; isOpen: boolean }
+  | { type: 'setFoodToEdit'; food: Food | null };
+
+export function createInitialState(): AppState {
+  return {
+    foods: [],
+    meals: createDefaultMeals(),
+    dailyTargets: { ...DEFAULT_TARGETS },
+    isLoading: true,
+    isAddFoodModalOpen: false,
+    currentMealIndex: null,
+    isAddNewFoodModalOpen: false,
+    foodToEdit: null,
+  };
+}
+
+export function appReducer(state: AppState, action: AppAction): AppState {
+  switch (action.type) {
+    case 'foodsLoaded':
+      return { ...state, foods: action.foods };
+    case 'mealsReplaced':
+      return { ...state, meals: action.meals };
+    case 'dailyTargetsLoaded':
+      return { ...state, dailyTargets: action.dailyTargets };
+    case 'loadingFinished':
+      return { ...state, isLoading: false };
+    case 'addFood':
+      return { ...state, foods: [...state.foods, action.food] };
+    case 'updateFood':
+      return {
+        ...state,
+        foods: state.foods.map((food) => (food?.id === action.food.id ? action.food : food)),
+      };
+    case 'deleteFood':
+      return { ...state, foods: state.foods.filter((food) => food?.id !== action.id) };
+    case 'addFoodToMeal':
+      return {
+        ...state,
+        meals: changeMeal(state.meals, action.mealIndex, (entries) => [...entries, action.entry]),
+      };
+    case 'removeFoodFromMeal':
+      return {
+        ...state,
+        meals: changeMeal(state.meals, action.mealIndex, (entries) =>
+          entries.filter((entry) => entry?.id !== action.entryId),
+        ),
+      };
+    case 'updateDailyTargets':
+      return { ...state, dailyTargets: { ...action.dailyTargets } };
+    case 'setIsAddFoodModalOpen':
+      return { ...state, isAddFoodModalOpen: action.isOpen };
+    case 'setCurrentMealIndex':
+      return { ...state, currentMealIndex: action.mealIndex };
+    case 'setIsAddNewFoodModalOpen':
+      return { ...state, isAddNewFoodModalOpen: action.isOpen };
+    case 'setFoodToEdit':
+      return { ...state, foodToEdit: action.food };
+    default: {
+      const unknown: never = action;
+      throw new Error(`Unknown action: ${JSON.stringify(unknown)}`);
+    }
+  }
+}
+
+/**
+ * A new meal list in which the meal at `mealIndex` has a new entry list. A stored list with the
+ * right names is kept as stored, so a meal may lack its entry list; it counts as empty here.
+ */
+function changeMeal(
+  meals: Meal[],
+  mealIndex: number,
+  change: (entries: MealEntry[]) => MealEntry[],
+): Meal[] {
+  return meals.map((meal, index) =>
+    index === mealIndex
+      ? { ...meal, foods: change(Array.isArray(meal.foods) ? meal.foods : []) }
+      : meal,
+  );
+}
