@@ -1,6 +1,6 @@
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { startDisplay, type Display, type RunningProgram } from './harness';
-import { Keys, type PageDriver } from './pageDriver';
+import type { PageDriver } from './pageDriver';
 import { screenshotPath, startWithData } from './startWithData';
 
 const chicken = {
@@ -96,7 +96,9 @@ describe('the food editor in the real web view', () => {
 
     await page.retype('#protein', '5');
     // A lone 0 empties its field, so 0.001 is typed as 1 and then .00 before it.
-    await page.type('#fats', `1${Keys.home}.00`);
+    await page.type('#fats', '1');
+    await page.press('Home');
+    await page.typeKeys('.00');
     expect(await page.run("return document.getElementById('fats').value")).toBe('.001');
     const finerThanHundredths = await attempt();
     expect(finerThanHundredths.invalid).toEqual(['fats']);
@@ -171,7 +173,8 @@ describe('the goals on disk', () => {
     await page.retype('#protein', '100.456');
     const calculated = () => page.run<string>("return document.querySelector('.calculated-value').textContent");
     expect(await calculated()).toBe('1937.82 kcal');
-    await page.type('#fats', Keys.enter);
+    await page.click('#fats');
+    await page.press('Return');
     expect(await page.run("return !!document.querySelector('.goals-form')")).toBe(true);
     await screenshot(page, 'goals-edit');
 

@@ -1,23 +1,12 @@
 /**
- * A person's actions on the page of a running program, over the harness's WebDriver session:
- * finding elements by CSS and text, real clicks and key presses, and waiting for what the
- * page shows or the store writes.
+ * A person's actions on the page of a running program: elements are found through the
+ * harness's WebDriver session, and clicked and typed into with real X events (WebKitWebDriver
+ * refuses synthesized pointer and key input for this window), so the web view handles them as
+ * it handles a person's.
  */
 import { spawnSync } from 'node:child_process';
 import { isDeepStrictEqual } from 'node:util';
-import type { Display, RunningProgram } from './harness';
-
-const ELEMENT_KEY = 'element-6066-11e4-a52f-4a2c6cc0b2d5';
-type ElementReference = Record<typeof ELEMENT_KEY, string>;
-
-/** WebDriver's key codes, for send-keys text. */
-export const Keys = {
-  control: '\uE009',
-  release: '\uE000',
-  backspace: '\uE003',
-  enter: '\uE007',
-  home: '\uE011',
-} as const;
+import type { Display, RunningProgram, WindowInfo } from './harness';
 
 const sleep = (ms: number) => new Promise<void>((done) => setTimeout(done, ms));
 
@@ -25,6 +14,7 @@ export class PageDriver {
   constructor(
     readonly app: RunningProgram,
     private readonly display: Display,
+    private readonly windowTitle = 'Fuelog',
   ) {}
 
   /** Runs `script` in the page (a function body; `arguments` holds `args`). */
@@ -51,32 +41,72 @@ export class PageDriver {
     );
   }
 
-  /** The element matching `css` whose text is `text` (the first match when `text` is left out). */
-  async element(css: string, text?: string): Promise<ElementReference> {
-    const found = await this.run<ElementReference | null>(
+  /** Scrolls the element matching `css` (with text `text`, when given) into view and answers its centre in the page. */
+  private async centre(css: string, text?: string): Promise<{ x: number; y: number }> {
+    const centre = await this.run<{ x: number; y: number } | null>(
       `const [css, text] = arguments;
-       return [...document.querySelectorAll(css)].find((e) => text === null || e.textContent.trim() === text) ?? null;`,
+       const element = [...document.querySelectorAll(css)].find((e) => text === null || e.textContent.trim() === text);
+       if (!element) return null;
+       element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+       // The web view hit-tests a click against its last rendering update, so a click right
+       // after a scroll must wait for the next one.
+       return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => {
+         const box = element.getBoundingClientRect();
+         done({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
+       })));`,
       css,
       text ?? null,
     );
-    if (!found) throw new Error(`no element ${css}${text === undefined ? '' : ` with text ${text}`}`);
-    return found;
+    if (!centre) throw new Error(`no element ${css}${text === undefined ? '' : ` with text ${text}`}`);
+    return centre;
   }
 
+  /** A real click on the centre of the element matching `css` (and showing `text`, when given). */
   async click(css: string, text?: string): Promise<void> {
-    const element = await this.element(css, text);
-    await this.app.session.command('POST', `/element/${element[ELEMENT_KEY]}/click`);
+    const { x, y } = await this.centre(css, text);
+    const window = this.window();
+    const innerHeight = await this.run<number>('return innerHeight');
+    // The page fills the window below the menubar.
+    const pageTop = window.y + window.height - innerHeight;
+    const screenX = Math.round(window.x + x);
+    const screenY = Math.round(pageTop + y);
+    // Under Xvfb the web view misses a pointer move that keeps the pointer's column, so the
+    // pointer comes to the target from a point beside it.
+    this.xdotool(['mousemove', '--sync', String(screenX + 3), String(screenY + 3)]);
+    this.xdotool(['mousemove', '--sync', String(screenX), String(screenY)]);
+    // The web view takes the move asynchronously; a press that comes before it has seen the
+    // move lands where the pointer was.
+    await sleep(200);
+    this.xdotool(['click', '1']);
+    await this.settle();
   }
 
-  /** Types `keys` into the element as key presses (WebDriver key codes allowed). */
-  async type(css: string, keys: string): Promise<void> {
-    const element = await this.element(css);
-    await this.app.session.command('POST', `/element/${element[ELEMENT_KEY]}/value`, { text: keys });
+  /** Clicks into the field and types `text` as key presses. */
+  async type(css: string, text: string): Promise<void> {
+    await this.click(css);
+    await this.typeKeys(text);
   }
 
-  /** Selects the field's whole text and types `keys` over it, as a person retyping a value. */
-  async retype(css: string, keys: string): Promise<void> {
-    await this.type(css, `${Keys.control}a${Keys.release}${keys === '' ? Keys.backspace : keys}`);
+  /** Types `text` as key presses into the focused element. */
+  async typeKeys(text: string): Promise<void> {
+    this.xdotool(['type', '--delay', '30', '--', text]);
+    await this.settle();
+  }
+
+  /** Presses keys on the focused element (xdotool names: "ctrl+a", "BackSpace", "Return", "Home"). */
+  async press(...keys: string[]): Promise<void> {
+    this.xdotool(['key', '--delay', '30', ...keys]);
+    await this.settle();
+  }
+
+  /** Selects the field's whole text and types `text` over it, as a person retyping a value. */
+  async retype(css: string, text: string): Promise<void> {
+    await this.click(css);
+    // Typing over the selection replaces it at the first key: a goals field that is emptied
+    // shows 0 at once, so deleting first would leave that 0 in front of the new text.
+    await this.press('ctrl+a');
+    if (text === '') await this.press('BackSpace');
+    else await this.typeKeys(text);
   }
 
   /** A navigation link of the header, clicked. */
@@ -86,16 +116,32 @@ export class PageDriver {
 
   /** Resizes the window so that the page's viewport is `width` pixels wide. */
   async setViewportWidth(width: number): Promise<void> {
-    const [window] = this.display.windows('Fuelog');
-    if (!window) throw new Error('the program has no window on the display');
-    const env = { ...process.env, DISPLAY: this.display.name };
+    const window = this.window();
     // The menubar sits above the page, so the window's width is the page's width.
-    const resize = spawnSync('xdotool', ['windowsize', '--sync', window.id, String(width), String(window.height)], {
-      env,
-      encoding: 'utf8',
-    });
-    if (resize.status !== 0) throw new Error(`xdotool windowsize failed: ${resize.stderr}`);
+    this.xdotool(['windowsize', '--sync', window.id, String(width), String(window.height)]);
     await this.waitFor(`a viewport ${width}px wide`, 'return innerWidth === arguments[0]', width);
+  }
+
+  private window(): WindowInfo {
+    const [window] = this.display.windows(this.windowTitle);
+    if (!window) throw new Error(`no window titled ${this.windowTitle} on the display`);
+    return window;
+  }
+
+  private xdotool(args: string[]): void {
+    const env = { ...process.env, DISPLAY: this.display.name };
+    if (args[0] === 'type' || args[0] === 'key') {
+      const focus = spawnSync('xdotool', ['windowfocus', '--sync', this.window().id], { env, encoding: 'utf8' });
+      if (focus.status !== 0) throw new Error(`xdotool windowfocus failed: ${focus.stderr}`);
+    }
+    const result = spawnSync('xdotool', args, { env, encoding: 'utf8' });
+    if (result.status !== 0) throw new Error(`xdotool ${args.join(' ')} failed: ${result.stderr}`);
+  }
+
+  /** Lets the web view handle the events and React render before the next look at the page. */
+  private async settle(): Promise<void> {
+    await sleep(150);
+    await this.run('return new Promise((done) => requestAnimationFrame(() => done(true)))');
   }
 
   /** The value last written under `key` to the store file `name`, or undefined. */
