@@ -120,6 +120,9 @@ export class PageDriver {
     // The menubar sits above the page, so the window's width is the page's width.
     this.xdotool(['windowsize', '--sync', window.id, String(width), String(window.height)]);
     await this.waitFor(`a viewport ${width}px wide`, 'return innerWidth === arguments[0]', width);
+    // Navigation links animate every property, so their new padding is there only once the
+    // transitions have run.
+    await this.waitFor('the transitions to end', "return document.getAnimations().every((a) => a.playState !== 'running')");
   }
 
   private window(): WindowInfo {
