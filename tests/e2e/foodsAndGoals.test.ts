@@ -163,6 +163,26 @@ describe('the food database on disk', () => {
   });
 });
 
+describe('the food table in a window of the opening width', () => {
+  test('scrolls sideways so that the row buttons of a wide row stay within reach', async () => {
+    const wide = { ...chicken, unit: 'serving', macroPer: 100.25, protein: 31.25, carbs: 100.55, calories: 1165.55 };
+    const page = await start({ 'foods.json': { foods: [wide] } });
+    await page.navigate('Food Database');
+    const deleteInView = () =>
+      page.run<boolean>(
+        `const list = document.querySelector('.food-list').getBoundingClientRect();
+         const button = document.querySelector('.delete-button').getBoundingClientRect();
+         return button.left >= list.left && button.right <= list.right;`,
+      );
+    expect(await deleteInView()).toBe(false);
+
+    await page.wheelRight('.food-list', 10);
+    expect(await deleteInView()).toBe(true);
+    await page.click('.delete-button');
+    expect(await page.run("return document.querySelector('.modal-body strong')?.textContent")).toBe('Chicken Breast');
+  });
+});
+
 describe('the goals on disk', () => {
   test('"Save Goals" writes the rounded targets to targets.json; Enter saves nothing', async () => {
     const page = await start();

@@ -48,8 +48,9 @@ export class PageDriver {
        const element = [...document.querySelectorAll(css)].find((e) => text === null || e.textContent.trim() === text);
        if (!element) return null;
        element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-       // The web view hit-tests a click against its last rendering update, so a click right
-       // after a scroll must wait for the next one.
+       // Scrolled only when out of view: under Xvfb a click soon after the web view scrolled
+       // an inner box is at times lost. The web view hit-tests against its last rendering
+       // update, so the centre is taken after the next one.
        return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => {
          const box = element.getBoundingClientRect();
          done({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
@@ -63,6 +64,13 @@ export class PageDriver {
 
   /** A real click on the centre of the element matching `css` (and showing `text`, when given). */
   async click(css: string, text?: string): Promise<void> {
+    await this.pointAt(css, text);
+    this.xdotool(['click', '1']);
+    await this.settle();
+  }
+
+  /** Moves the pointer onto the centre of the element matching `css` (and showing `text`). */
+  private async pointAt(css: string, text?: string): Promise<void> {
     const { x, y } = await this.centre(css, text);
     const window = this.window();
     const innerHeight = await this.run<number>('return innerHeight');
@@ -77,7 +85,12 @@ export class PageDriver {
     // The web view takes the move asynchronously; a press that comes before it has seen the
     // move lands where the pointer was.
     await sleep(200);
-    this.xdotool(['click', '1']);
+  }
+
+  /** Turns the pointer's sideways wheel over the element matching `css`, `notches` steps to the right. */
+  async wheelRight(css: string, notches: number): Promise<void> {
+    await this.pointAt(css);
+    this.xdotool(['click', '--repeat', String(notches), '--delay', '30', '7']);
     await this.settle();
   }
 
@@ -121,7 +134,8 @@ export class PageDriver {
     this.xdotool(['windowsize', '--sync', window.id, String(width), String(window.height)]);
     await this.waitFor(`a viewport ${width}px wide`, 'return innerWidth === arguments[0]', width);
     // Navigation links animate every property, so their new padding is there only once the
-    // transitions have run.
+    // transitions have run; they start at the first rendering update after the resize.
+    await this.run('return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
     await this.waitFor('the transitions to end', "return document.getAnimations().every((a) => a.playState !== 'running')");
   }
 
