@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "file_system.hpp"
+#include "logger.hpp"
+#include "timers.hpp"
+
 namespace fuelog::store {
 
 // The answer of one command: on success the JSON text of the answer, otherwise the failure
@@ -26,24 +30,35 @@ using AnswerCallback = std::function<void(CommandAnswer)>;
 using DataDirectoryResolver = std::function<std::optional<std::filesystem::path>()>;
 
 // The application data directory of the given identifier, from XDG_DATA_HOME, HOME or the
-// user database.
+// user database. Asked at each opening of a relative path.
 DataDirectoryResolver application_data_directory(std::string application_id);
 
 struct ServiceOptions {
+  // Without one, relative store paths fail to open with "unknown path".
   DataDirectoryResolver data_directory;
   std::chrono::milliseconds autosave_delay{100};
   unsigned worker_threads = 2;
+  // Diagnostics (files missing, unreadable or kept aside; failures of the exit save).
+  // Without one they are dropped.
+  Logger logger;
+  // Seams for tests; when null, the real file system and timers on the worker pool.
+  std::shared_ptr<FileSystem> file_system;
+  std::shared_ptr<TimerFactory> timers;
 };
 
 class StoreService {
 public:
   explicit StoreService(ServiceOptions options);
+  // Ends the automatic saves (a pending one is written at once) and waits for the commands
+  // already submitted.
   ~StoreService();
   StoreService(const StoreService&) = delete;
   StoreService& operator=(const StoreService&) = delete;
 
   // Runs one command ("load", "has", "get", "set" or "save") with its arguments given as the
-  // text of a JSON object. `done` is called exactly once, on a worker thread.
+  // text of a JSON object. `done` is called exactly once, on a worker thread, and must not
+  // throw. Answers: load gives the store's id, has true or false, get [value, exists],
+  // set and save null.
   void submit(std::string_view command, std::string arguments_json, AnswerCallback done);
 
   // Saves every open store once, one after another; failures are logged and the next store is

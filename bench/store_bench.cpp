@@ -1,0 +1,226 @@
+// Parse, write and save of a 10,000-food store, each against the floor of a durable save:
+// the same bytes written, flushed and renamed into place with plain system calls. The ratios
+// are printed after the table, so that a run on a busy machine still compares like with like.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "json/reader.hpp"
+#include "json/writer.hpp"
+#include "store_service.hpp"
+#include "unique_fd.hpp"
+
+namespace {
+
+using fuelog::json::Array;
+using fuelog::json::Object;
+using fuelog::json::Value;
+
+constexpr int kFoods = 10000;
+
+// Foods as the page keeps them: whole and two-decimal amounts, ids from creation times.
+Value food_list() {
+  Array foods;
+  foods.reserve(kFoods);
+  for (int i = 0; i < kFoods; ++i) {
+    Object food;
+    food.emplace("calories", Value(static_cast<std::int64_t>(50 + i % 700)));
+    food.emplace("carbs", Value(static_cast<double>(i % 9000) / 100.0 + 0.35));
+    food.emplace("fats", Value(static_cast<std::int64_t>(i % 60)));
+    food.emplace("id", Value("food-" + std::to_string(1734270000000LL + i * 137LL)));
+    food.emplace("macroPer", Value(static_cast<std::int64_t>(i % 4 == 0 ? 1 : 100)));
+    food.emplace("name", Value("Food number " + std::to_string(i) + (i % 3 ? " (cooked)" : " – raw, café style")));
+    food.emplace("protein", Value(static_cast<double>(i % 5000) / 100.0 + 0.25));
+    food.emplace("unit", Value(i % 4 == 0 ? "piece" : "g"));
+    foods.emplace_back(std::move(food));
+  }
+  return Value(std::move(foods));
+}
+
+const Object& store_contents() {
+  static const Object contents{{"foods", food_list()}};
+  return contents;
+}
+
+const std::string& store_bytes() {
+  static const std::string bytes = fuelog::json::write_document(store_contents());
+  return bytes;
+}
+
+class ScratchDirectory {
+public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fuelog-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::string& path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+void parse_store(benchmark::State& state) {
+  const std::string& bytes = store_bytes();
+  for (auto _ : state) {
+    auto parsed = fuelog::json::parse_object(bytes);
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+
+void write_store(benchmark::State& state) {
+  const Object& contents = store_contents();
+  for (auto _ : state) {
+    std::string bytes = fuelog::json::write_document(contents);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(store_bytes().size()));
+}
+
+// A service with one store in a scratch directory, called as the host does and waited for.
+class ServiceWithStore {
+public:
+  ServiceWithStore() : rid_(call("load", "{\"path\": \"" + scratch_.path() + "/foods.json\"}")) {}
+
+  std::string call(const char* command, std::string arguments) {
+    std::promise<fuelog::store::CommandAnswer> answered;
+    auto future = answered.get_future();
+    service_.submit(command, std::move(arguments),
+                    [&answered](fuelog::store::CommandAnswer answer) { answered.set_value(std::move(answer)); });
+    auto answer = future.get();
+    if (!answer.ok) throw std::runtime_error(answer.text);
+    return answer.text;
+  }
+  // The whole food list as the page sends it with each change.
+  std::string set_foods_arguments() const {
+    return "{\"rid\": " + rid_ + ", \"key\": \"foods\", \"value\": " +
+           fuelog::json::write_value(store_contents().at("foods")) + "}";
+  }
+  std::string save_arguments() const { return "{\"rid\": " + rid_ + "}"; }
+
+private:
+  ScratchDirectory scratch_;
+  fuelog::store::StoreService service_{{}};
+  std::string rid_;
+};
+
+// One change as the page makes it: the whole food list set, then saved.
+void service_set_and_save(benchmark::State& state) {
+  ServiceWithStore store;
+  const std::string set_arguments = store.set_foods_arguments();
+  const std::string save_arguments = store.save_arguments();
+  for (auto _ : state) {
+    store.call("set", set_arguments);
+    store.call("save", save_arguments);
+  }
+}
+
+// The two halves of a change, to show where its time goes.
+void service_set(benchmark::State& state) {
+  ServiceWithStore store;
+  const std::string set_arguments = store.set_foods_arguments();
+  for (auto _ : state) store.call("set", set_arguments);
+  store.call("save", store.save_arguments());  // ends the pending automatic save
+}
+
+void service_save(benchmark::State& state) {
+  ServiceWithStore store;
+  store.call("set", store.set_foods_arguments());
+  const std::string save_arguments = store.save_arguments();
+  for (auto _ : state) store.call("save", save_arguments);
+}
+
+// The floor of a durable save: write, fsync, rename and fsync of the directory, no more.
+void baseline_durable_write(benchmark::State& state) {
+  ScratchDirectory scratch;
+  const std::string& bytes = store_bytes();
+  const std::string temporary = scratch.path() + "/foods.json.tmp";
+  const std::string target = scratch.path() + "/foods.json";
+  for (auto _ : state) {
+    {
+      const fuelog::store::UniqueFd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+      if (!file.valid() || ::write(file.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+          ::fsync(file.get()) != 0) {
+        state.SkipWithError("write failed");
+        break;
+      }
+    }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+      state.SkipWithError("rename failed");
+      break;
+    }
+    const fuelog::store::UniqueFd directory(::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ::fsync(directory.get());
+  }
+}
+
+BENCHMARK(baseline_durable_write)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(parse_store)->Unit(benchmark::kMillisecond);
+BENCHMARK(write_store)->Unit(benchmark::kMillisecond);
+BENCHMARK(service_set_and_save)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(service_set)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(service_save)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prints the usual table, then each benchmark's real time as a multiple of the baseline's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  // Colours only on a terminal, so that a saved log stays plain text.
+  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        times_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      }
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto baseline = times_.find("baseline_durable_write");
+    if (baseline == times_.end()) return;
+    const double floor = baseline->second.real_ms;
+    std::printf("\nstore file: %zu bytes, %d foods\n", store_bytes().size(), kFoods);
+    std::printf("ratios to baseline_durable_write, real time %.3f ms (CPU %.3f ms):\n", floor, baseline->second.cpu_ms);
+    for (const auto& [name, time] : times_) {
+      if (name == baseline->first) continue;
+      std::printf("  %-22s real %9.3f ms = %6.2fx   CPU %9.3f ms\n", name.c_str(), time.real_ms, time.real_ms / floor, time.cpu_ms);
+    }
+  }
+
+private:
+  struct Times {
+    double real_ms;
+    double cpu_ms;
+  };
+  std::map<std::string, Times> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  (void)store_bytes();  // built once, outside every timing
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The file-system calls of a save, behind an interface so that tests can make any one step
+// fail (a full disk, a failing flush, a refused rename) and check what survives.
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "unique_fd.hpp"
+
+namespace fuelog::store {
+
+class FileSystem {
+public:
+  virtual ~FileSystem() = default;
+
+  // mkdir with 0777, narrowed by the process's file-creation mask.
+  virtual std::error_code make_directory(const std::string& path) = 0;
+  // Creates a new file for writing, never through a link and never reusing an existing one;
+  // 0666 narrowed by the file-creation mask.
+  virtual std::error_code create_exclusive(const std::string& path, UniqueFd& file) = 0;
+  virtual std::error_code write_all(int fd, std::string_view bytes) = 0;
+  virtual std::error_code sync(int fd) = 0;
+  virtual std::error_code set_mode(int fd, mode_t mode) = 0;
+  virtual std::error_code rename(const std::string& from, const std::string& to) = 0;
+  virtual std::error_code sync_directory(const std::string& path) = 0;
+  virtual std::error_code remove(const std::string& path) = 0;
+  // A second name for an existing file; fails with EEXIST when the new name is taken.
+  virtual std::error_code link(const std::string& existing, const std::string& new_name) = 0;
+};
+
+// The real calls. Not final: tests derive from it to fail one step and pass the rest through.
+class PosixFileSystem : public FileSystem {
+public:
+  std::error_code make_directory(const std::string& path) override;
+  std::error_code create_exclusive(const std::string& path, UniqueFd& file) override;
+  std::error_code write_all(int fd, std::string_view bytes) override;
+  std::error_code sync(int fd) override;
+  std::error_code set_mode(int fd, mode_t mode) override;
+  std::error_code rename(const std::string& from, const std::string& to) override;
+  std::error_code sync_directory(const std::string& path) override;
+  std::error_code remove(const std::string& path) override;
+  std::error_code link(const std::string& existing, const std::string& new_name) override;
+};
+
+}  // namespace fuelog::store

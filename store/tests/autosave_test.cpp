@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "test_support.hpp"
+
+namespace fuelog::store::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Autosave : public StoreServiceTest {
+protected:
+  void SetUp() override { rid_ = std::to_string(load("foods.json")); }
+  void set(int value) { ok("set", R"({"rid":)" + rid_ + R"(,"key":"n","value":)" + std::to_string(value) + "}"); }
+  json::Value written() { return parsed_file(data_ / "foods.json").at("n"); }
+  std::string rid_;
+};
+
+TEST_F(Autosave, ASetAloneIsWrittenOnceAfterTheDelay) {
+  set(1);
+  timers_->advance(99ms);
+  EXPECT_EQ(file_system_->saves(), 0);
+  timers_->advance(1ms);
+  EXPECT_EQ(file_system_->saves(), 1);
+  EXPECT_EQ(written(), json::Value(1));
+  timers_->advance(1s);
+  EXPECT_EQ(file_system_->saves(), 1);
+}
+
+TEST_F(Autosave, ABurstIsWrittenOnceOneDelayAfterItsLastSet) {
+  for (int i = 0; i < 10; ++i) {
+    set(i);
+    timers_->advance(50ms);
+  }
+  EXPECT_EQ(file_system_->saves(), 0);
+  timers_->advance(49ms);
+  EXPECT_EQ(file_system_->saves(), 0);
+  timers_->advance(1ms);
+  EXPECT_EQ(file_system_->saves(), 1);
+  EXPECT_EQ(written(), json::Value(9));
+}
+
+TEST_F(Autosave, AnExplicitSaveEndsThePendingOne) {
+  set(1);
+  timers_->advance(10ms);
+  ok("save", R"({"rid":)" + rid_ + "}");
+  timers_->advance(1s);
+  EXPECT_EQ(file_system_->saves(), 1);
+  EXPECT_EQ(written(), json::Value(1));
+}
+
+TEST_F(Autosave, TheExitSaveWritesTheNewValueAndEndsThePendingOne) {
+  ok("set", R"({"rid":)" + rid_ + R"(,"key":"n","value":0})");
+  ok("save", R"({"rid":)" + rid_ + "}");
+  set(2);
+  timers_->advance(20ms);
+  service().save_all_on_exit();
+  EXPECT_EQ(written(), json::Value(2));
+  EXPECT_EQ(file_system_->saves(), 2);
+  timers_->advance(1s);
+  EXPECT_EQ(file_system_->saves(), 2);
+}
+
+TEST_F(Autosave, AFailedAutomaticSaveIsSilentAndTheNextSaveWrites) {
+  file_system_->fail(SaveStep::write, ENOSPC);
+  set(1);
+  timers_->advance(100ms);
+  EXPECT_EQ(file_system_->saves(), 0);
+  file_system_->stop_failing();
+  EXPECT_EQ(ok("save", R"({"rid":)" + rid_ + "}"), "null");
+  EXPECT_EQ(written(), json::Value(1));
+}
+
+TEST_F(Autosave, EndingTheServiceWritesAPendingSave) {
+  set(3);
+  timers_->advance(5ms);
+  destroy_service();
+  EXPECT_EQ(written(), json::Value(3));
+}
+
+TEST(AutosaveOnRealTimers, ASetIsWrittenWithoutASave) {
+  // The one test on the worker pool's own timers: only that the write comes, never how fast.
+  TemporaryDirectory data;
+  ServiceOptions options;
+  options.data_directory = [&] { return std::optional<std::filesystem::path>(data.path()); };
+  StoreService service(std::move(options));
+  const auto rid = call(service, "load", R"({"path":"t.json"})").text;
+  ASSERT_TRUE(call(service, "set", R"({"rid":)" + rid + R"(,"key":"k","value":true})").ok);
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (!read_file(data / "t.json") && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(parsed_file(data / "t.json"), (json::Object{{"k", json::Value(true)}}));
+}
+
+}  // namespace
+}  // namespace fuelog::store::testing

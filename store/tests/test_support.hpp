@@ -1,0 +1,126 @@
+#pragma once
+// Fixtures for the store service tests: a temporary directory per test, timers driven by
+// hand, a file system that counts saves and can fail any one step, and a blocking call.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_system.hpp"
+#include "json/value.hpp"
+#include "store_service.hpp"
+#include "timers.hpp"
+
+namespace fuelog::store::testing {
+
+// A fresh directory under the system's temporary directory, removed with everything in it.
+class TemporaryDirectory {
+public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+  std::string path_;
+};
+
+// Time moves only when a test says so; due callbacks run on the test's thread, in order.
+class ManualTimers final : public TimerFactory {
+public:
+  std::unique_ptr<OneShotTimer> create_timer() override;
+  void advance(std::chrono::milliseconds by);
+
+  struct Slot {
+    bool armed = false;
+    std::chrono::milliseconds deadline{0};
+    std::function<void()> on_expiry;
+  };
+
+private:
+  friend class ManualTimer;
+  std::mutex mutex_;
+  std::chrono::milliseconds now_{0};
+  std::vector<std::shared_ptr<Slot>> slots_;
+};
+
+enum class SaveStep { make_directory, create, write, sync, set_mode, rename, sync_directory, link };
+
+// The real file system, counting completed renames (one per save) and failing one chosen step.
+class RecordingFileSystem final : public PosixFileSystem {
+public:
+  void fail(SaveStep step, int errno_value) {
+    const std::lock_guard lock(mutex_);
+    failing_ = step;
+    errno_ = errno_value;
+  }
+  void stop_failing() {
+    const std::lock_guard lock(mutex_);
+    failing_.reset();
+  }
+  int saves() const { return renames_.load(); }
+
+  std::error_code make_directory(const std::string& path) override;
+  std::error_code create_exclusive(const std::string& path, UniqueFd& file) override;
+  std::error_code write_all(int fd, std::string_view bytes) override;
+  std::error_code sync(int fd) override;
+  std::error_code set_mode(int fd, mode_t mode) override;
+  std::error_code rename(const std::string& from, const std::string& to) override;
+  std::error_code sync_directory(const std::string& path) override;
+  std::error_code link(const std::string& existing, const std::string& new_name) override;
+
+private:
+  std::optional<std::error_code> injected(SaveStep step);
+  std::mutex mutex_;
+  std::optional<SaveStep> failing_;
+  int errno_ = 0;
+  std::atomic<int> renames_{0};
+};
+
+// Runs one command and waits for its answer.
+CommandAnswer call(StoreService& service, std::string_view command, const std::string& arguments);
+
+std::optional<std::string> read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+// The parsed object of a store file; fails the test when it does not parse.
+json::Object parsed_file(const std::string& path);
+std::vector<std::string> directory_entries(const std::string& path);
+
+// A service whose data directory is a temporary directory, with hand-driven timers, a
+// recording file system and the log kept for inspection.
+class StoreServiceTest : public ::testing::Test {
+protected:
+  StoreServiceTest();
+  ~StoreServiceTest() override;
+
+  StoreService& service();
+  std::uint32_t load(const std::string& path);
+  // Fails the test when the command fails; answers the JSON text.
+  std::string ok(std::string_view command, const std::string& arguments);
+  std::string fails(std::string_view command, const std::string& arguments);
+  std::vector<std::string> log_lines();
+  // Ends the service as the host does at exit, after its exit save.
+  void destroy_service() { service_.reset(); }
+
+  TemporaryDirectory data_;
+  std::shared_ptr<ManualTimers> timers_ = std::make_shared<ManualTimers>();
+  std::shared_ptr<RecordingFileSystem> file_system_ = std::make_shared<RecordingFileSystem>();
+  std::optional<std::string> data_directory_;
+
+private:
+  std::mutex log_mutex_;
+  std::vector<std::string> log_;
+  std::unique_ptr<StoreService> service_;
+};
+
+}  // namespace fuelog::store::testing
