@@ -65,6 +65,7 @@ describe('the food editor in the real web view', () => {
     await page.navigate('Food Database');
     await page.storedToBe('foods.json', 'foods', []);
     await page.click('.add-food-button');
+    await screenshot(page, 'editor-add');
     await page.run(
       `window.invalidFields = [];
        document.querySelector('.modal-content form')
@@ -104,7 +105,7 @@ describe('the food editor in the real web view', () => {
     expect(finerThanHundredths.invalid).toEqual(['fats']);
     expect(finerThanHundredths.notice.fats).not.toBe('');
     expect(finerThanHundredths.stillOpen).toBe(true);
-    await screenshot(page, 'editor-add');
+    await screenshot(page, 'editor-refused-step');
 
     expect(page.stored('foods.json', 'foods')).toEqual([]);
   });
@@ -136,6 +137,7 @@ describe('the food database on disk', () => {
     expect(await page.run("return document.querySelector('.modal-header h2').textContent")).toBe('Edit Food');
     await page.retype('#name', '  Rolled Oats ');
     await page.retype('#calories', '52.5');
+    await screenshot(page, 'editor-edit');
     await page.click('.modal-content button[type="submit"]', 'Save Changes');
     const edited = { ...oatsStored, name: '  Rolled Oats ', calories: 52.5 };
     await page.storedToBe('foods.json', 'foods', [chicken, edited]);
