@@ -14,7 +14,6 @@ export class PageDriver {
   constructor(
     readonly app: RunningProgram,
     private readonly display: Display,
-    private readonly windowTitle = 'Fuelog',
   ) {}
 
   /** Runs `script` in the page (a function body; `arguments` holds `args`). */
@@ -140,8 +139,8 @@ export class PageDriver {
   }
 
   private window(): WindowInfo {
-    const [window] = this.display.windows(this.windowTitle);
-    if (!window) throw new Error(`no window titled ${this.windowTitle} on the display`);
+    const [window] = this.display.windows('Fuelog');
+    if (!window) throw new Error('the program has no window on the display');
     return window;
   }
 
