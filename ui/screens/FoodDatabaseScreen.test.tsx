@@ -55,6 +55,7 @@ function storedFoods(bridge: Bridge, expected: Food[]) {
 
 afterEach(() => {
   vi.restoreAllMocks();
+  vi.useRealTimers();
 });
 
 describe('FoodDatabaseScreen', () => {
