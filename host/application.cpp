@@ -1,0 +1,238 @@
+#include "host/application.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "host/asset_scheme.hpp"
+#include "host/automation.hpp"
+#include "host/core/asset_serving.hpp"
+#include "host/core/identity.hpp"
+#include "host/core/menu_model.hpp"
+#include "host/data_directory_lock.hpp"
+#include "host/exit_signals.hpp"
+#include "host/exit_status.hpp"
+#include "host/g_object_ptr.hpp"
+#include "host/main_window.hpp"
+#include "host/menu_bar.hpp"
+#include "host/signal_connection.hpp"
+#include "store/store_service.hpp"
+
+namespace fuelog::host {
+
+namespace {
+
+void print_fatal(const std::string& what) {
+  std::fprintf(stderr, "fuelog: cannot start: %s\n", what.c_str());
+}
+
+// The store's diagnostics join the host's own: in the log, shown only when asked for
+// (G_MESSAGES_DEBUG=fuelog), never in the user's way. Called on worker threads; g_log is
+// thread-safe.
+void log_store_diagnostic(store::LogLevel level, std::string_view message) {
+  const GLogLevelFlags flags =
+      level == store::LogLevel::info ? G_LOG_LEVEL_DEBUG : G_LOG_LEVEL_INFO;
+  g_log(G_LOG_DOMAIN, flags, "store: %.*s", static_cast<int>(message.size()), message.data());
+}
+
+// Everything the running program holds. Built in GApplication's "startup" (which runs only in
+// the first instance of a session, never in one that hands over to it) and "activate".
+class Host {
+public:
+  Host()
+      : application_(g_object_ptr<GtkApplication>::adopt(gtk_application_new(
+            std::string(kApplicationId).c_str(), G_APPLICATION_DEFAULT_FLAGS))) {
+    startup_connection_ = SignalConnection(application_.get(), "startup",
+                                           G_CALLBACK(+[](GApplication*, gpointer self) {
+                                             static_cast<Host*>(self)->start_up();
+                                           }),
+                                           this);
+    activate_connection_ = SignalConnection(application_.get(), "activate",
+                                            G_CALLBACK(+[](GApplication*, gpointer self) {
+                                              static_cast<Host*>(self)->activate();
+                                            }),
+                                            this);
+  }
+
+  ~Host() {
+    startup_connection_.disconnect();
+    activate_connection_.disconnect();
+    // The window goes before the store: its channel drops answers still under way, and the
+    // store's destructor then waits for its workers.
+    window_.reset();
+    automation_.reset();
+    menu_bar_.reset();
+    exit_signals_.reset();
+    context_.reset();
+    store_.reset();
+  }
+
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  int run() {
+    // No command line: the program takes none, and GApplication must not read one.
+    const int loop_status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
+    if (store_) store_->save_all_on_exit();
+    if (exit_status_) return *exit_status_;
+    return loop_status;
+  }
+
+private:
+  void fail(int status, const std::string& message) {
+    if (status == kExitFatalStartup) {
+      print_fatal(message);
+    } else {
+      std::fprintf(stderr, "fuelog: %s\n", message.c_str());
+    }
+    if (!exit_status_) exit_status_ = status;
+    g_application_quit(G_APPLICATION(application_.get()));
+  }
+
+  void start_up() {
+    exit_signals_ = std::make_unique<ExitSignals>(G_APPLICATION(application_.get()));
+
+    // One writer per data directory: take the lock before the store can write anything.
+    const store::DataDirectoryResolver data_directory =
+        store::application_data_directory(std::string(kApplicationId));
+    if (const auto directory = data_directory()) {
+      auto locked = lock_data_directory(*directory);
+      if (auto* failure = std::get_if<LockFailure>(&locked)) {
+        if (failure->kind == LockFailure::Kind::HeldByAnotherProcess) {
+          fail(kExitDataDirectoryInUse,
+               failure->message + "; close that window first (this start made no changes)");
+          return;
+        }
+        // Nobody can write where the lock file cannot even be made; the store reports its
+        // own failures to the page.
+        g_debug("running without the data directory lock: %s", failure->message.c_str());
+      } else {
+        lock_.emplace(std::move(std::get<DataDirectoryLock>(locked)));
+      }
+    }
+
+    store::ServiceOptions options;
+    options.data_directory = data_directory;
+    options.logger = log_store_diagnostic;
+    store_ = std::make_unique<store::StoreService>(std::move(options));
+
+    // The compiled-in context: the web context with the private scheme, and the assets.
+    if (serve_asset(kSchemeRootOrigin, compiled_assets()).status != 200) {
+      fail(kExitFatalStartup, "the compiled-in assets hold no index document");
+      return;
+    }
+    context_ = g_object_ptr<WebKitWebContext>::adopt(webkit_web_context_new());
+    if (!context_) {
+      fail(kExitFatalStartup, "the web context could not be created");
+      return;
+    }
+    register_asset_scheme(context_.get());
+    if (automation_requested()) {
+      automation_ = std::make_unique<AutomationParticipation>(context_.get(), [this] {
+        return main_view_for_automation();
+      });
+    }
+
+    // The menubar exists before any window.
+    auto installed = MenuBar::install(
+        application_.get(), build_menu_bar(g_get_application_name(), package_info()),
+        [this](MenuAction action) { perform(action); });
+    if (auto* error = std::get_if<std::string>(&installed)) {
+      fail(kExitFatalStartup, "the menu bar could not be built: " + *error);
+      return;
+    }
+    menu_bar_ = std::move(std::get<std::unique_ptr<MenuBar>>(installed));
+  }
+
+  // Emitted once when the loop is ready, and again in this first instance whenever the
+  // program is started a second time in the same session.
+  void activate() {
+    if (exit_status_) return;
+    if (window_) {
+      window_->present();
+      return;
+    }
+    open_window();
+  }
+
+  void open_window() {
+    auto opened = MainWindow::open(application_.get(), context_.get(), *store_,
+                                   MainWindowSettings{.controlled_by_automation = automation_ != nullptr});
+    if (auto* error = std::get_if<std::string>(&opened)) {
+      fail(kExitFatalStartup, "the main window could not be built: " + *error);
+      return;
+    }
+    window_ = std::move(std::get<std::unique_ptr<MainWindow>>(opened));
+  }
+
+  WebKitWebView* main_view_for_automation() {
+    if (!window_ && !exit_status_) open_window();
+    return window_ ? window_->view() : nullptr;
+  }
+
+  void perform(MenuAction action) {
+    switch (action) {
+      case MenuAction::About:
+        gtk_show_about_dialog(window_ ? window_->window() : nullptr, "program-name",
+                              std::string(kProductName).c_str(), "version",
+                              std::string(kVersion).c_str(), nullptr);
+        return;
+      case MenuAction::Quit:
+        g_application_quit(G_APPLICATION(application_.get()));
+        return;
+      case MenuAction::Services:
+      case MenuAction::HideOthers:
+        return;  // no counterpart here; never rendered
+      default:
+        break;
+    }
+    if (!window_) return;
+    switch (action) {
+      case MenuAction::Hide:
+      case MenuAction::Minimize: window_->minimize(); break;
+      case MenuAction::Zoom: window_->toggle_maximized(); break;
+      case MenuAction::ToggleFullScreen: window_->toggle_full_screen(); break;
+      case MenuAction::CloseWindow: window_->close(); break;
+      case MenuAction::Undo: window_->run_editing_command(WEBKIT_EDITING_COMMAND_UNDO); break;
+      case MenuAction::Redo: window_->run_editing_command(WEBKIT_EDITING_COMMAND_REDO); break;
+      case MenuAction::Cut: window_->run_editing_command(WEBKIT_EDITING_COMMAND_CUT); break;
+      case MenuAction::Copy: window_->run_editing_command(WEBKIT_EDITING_COMMAND_COPY); break;
+      case MenuAction::Paste: window_->run_editing_command(WEBKIT_EDITING_COMMAND_PASTE); break;
+      case MenuAction::SelectAll: window_->run_editing_command(WEBKIT_EDITING_COMMAND_SELECT_ALL); break;
+      default: break;
+    }
+  }
+
+  g_object_ptr<GtkApplication> application_;
+  SignalConnection startup_connection_;
+  SignalConnection activate_connection_;
+  std::optional<int> exit_status_;
+  std::optional<DataDirectoryLock> lock_;
+  std::unique_ptr<ExitSignals> exit_signals_;
+  std::unique_ptr<store::StoreService> store_;
+  g_object_ptr<WebKitWebContext> context_;
+  std::unique_ptr<AutomationParticipation> automation_;
+  std::unique_ptr<MenuBar> menu_bar_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace
+
+int run() {
+  // Without a display nothing can be shown; say so instead of letting GTK abort.
+  if (!gtk_init_check()) {
+    print_fatal("no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY reaches one)");
+    return kExitFatalStartup;
+  }
+  g_set_application_name(std::string(kProductName).c_str());
+  Host host;
+  return host.run();
+}
+
+}  // namespace fuelog::host

@@ -1,0 +1,46 @@
+#pragma once
+// The page's calls into the host. The bridge script gives the page `window.HostBridge`; each
+// `invoke` arrives here as one script message with a reply, is checked and routed (host/core
+// decides which commands are granted), runs on the store's workers, and is answered back on
+// the main thread. An answer that comes back after the view is gone is dropped.
+
+#include <webkit/webkit.h>
+
+#include <memory>
+
+#include "host/signal_connection.hpp"
+#include "store/store_service.hpp"
+
+namespace fuelog::host {
+
+class CommandChannel {
+public:
+  // Registers the message handler and the bridge script on `manager`; both must be in place
+  // before the view that uses the manager is created.
+  CommandChannel(WebKitUserContentManager* manager, store::StoreService& store);
+  ~CommandChannel();
+  CommandChannel(const CommandChannel&) = delete;
+  CommandChannel& operator=(const CommandChannel&) = delete;
+
+  // The one view whose page may send commands; its current address must lie on the private
+  // scheme's origin when a message arrives.
+  void attach_view(WebKitWebView* view);
+
+  // The view is going away: stop listening and drop every answer still under way.
+  void close();
+
+  struct PendingReplies;
+
+private:
+  static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message,
+                             WebKitScriptMessageReply* reply, gpointer self);
+  void handle_message(JSCValue* message, WebKitScriptMessageReply* reply);
+
+  WebKitUserContentManager* manager_;
+  store::StoreService& store_;
+  WebKitWebView* view_ = nullptr;
+  SignalConnection message_connection_;
+  std::shared_ptr<PendingReplies> pending_;
+};
+
+}  // namespace fuelog::host

@@ -1,0 +1,3 @@
+#include "host/application.hpp"
+
+int main() { return fuelog::host::run(); }

@@ -1,0 +1,141 @@
+#include "host/main_window.hpp"
+
+#include <string>
+
+#include "host/core/asset_serving.hpp"
+#include "host/core/identity.hpp"
+#include "host/navigation_policy.hpp"
+
+namespace fuelog::host {
+
+namespace {
+
+// GtkApplicationWindow draws the application's menubar above its child inside the window's
+// content area, so the window must be taller than the page by the menubar's height.
+int menubar_height(GtkWindow* window, int width) {
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(window)); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_POPOVER_MENU_BAR(child) && gtk_widget_get_visible(child)) {
+      int minimum = 0;
+      int natural = 0;
+      gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, width, &minimum, &natural, nullptr,
+                         nullptr);
+      return natural;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
+    GtkApplication* application, WebKitWebContext* context, store::StoreService& store,
+    const MainWindowSettings& settings) {
+  std::unique_ptr<MainWindow> main(new MainWindow());
+
+  main->content_manager_ =
+      g_object_ptr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  main->channel_ = std::make_unique<CommandChannel>(main->content_manager_.get(), store);
+
+  auto web_settings = g_object_ptr<WebKitSettings>::adopt(webkit_settings_new());
+  webkit_settings_set_enable_developer_extras(web_settings.get(), FALSE);
+
+  // A view driven by WebDriver must use the context's automation session; otherwise the
+  // default network session serves it.
+  WebKitNetworkSession* network_session =
+      settings.controlled_by_automation
+          ? webkit_web_context_get_network_session_for_automation(context)
+          : webkit_network_session_get_default();
+  if (network_session == nullptr) return std::string("the web view's network session is missing");
+
+  GtkWidget* view_widget = GTK_WIDGET(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", network_session,
+      "user-content-manager", main->content_manager_.get(), "settings", web_settings.get(),
+      "is-controlled-by-automation", settings.controlled_by_automation ? TRUE : FALSE, nullptr));
+  if (view_widget == nullptr) return std::string("the web view could not be created");
+  main->view_ = WEBKIT_WEB_VIEW(view_widget);
+  install_navigation_policy(main->view_);
+  main->channel_->attach_view(main->view_);
+
+  GtkWidget* window_widget = gtk_application_window_new(application);
+  if (window_widget == nullptr) return std::string("the main window could not be created");
+  main->window_ = GTK_WINDOW(window_widget);
+  gtk_widget_set_name(window_widget, "main");
+  gtk_window_set_title(main->window_, std::string(kProductName).c_str());
+  gtk_window_set_resizable(main->window_, TRUE);
+  gtk_window_set_decorated(main->window_, TRUE);
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_widget), TRUE);
+  gtk_window_set_child(main->window_, view_widget);
+
+  main->destroy_connection_ = SignalConnection(
+      window_widget, "destroy",
+      G_CALLBACK(+[](GtkWidget*, gpointer self) { static_cast<MainWindow*>(self)->forget_widgets(); }),
+      main.get());
+  // WebDriver's "close window" (and a page's own window.close()) ask the view to close.
+  main->view_close_connection_ = SignalConnection(
+      view_widget, "close",
+      G_CALLBACK(+[](WebKitWebView*, gpointer self) { static_cast<MainWindow*>(self)->close(); }),
+      main.get());
+
+  // The menubar exists once the window is realized; its height is only known then.
+  gtk_widget_realize(window_widget);
+  gtk_window_set_default_size(main->window_, settings.content_width,
+                              settings.content_height +
+                                  menubar_height(main->window_, settings.content_width));
+
+  webkit_web_view_load_uri(main->view_, std::string(kSchemeRootOrigin).c_str());
+  gtk_window_present(main->window_);
+  gtk_widget_grab_focus(view_widget);
+  return main;
+}
+
+MainWindow::~MainWindow() {
+  // Disconnect first so that destroying the window calls back into nothing.
+  destroy_connection_.disconnect();
+  view_close_connection_.disconnect();
+  if (channel_) channel_->close();
+  if (window_ != nullptr) gtk_window_destroy(window_);
+}
+
+void MainWindow::forget_widgets() {
+  if (channel_) channel_->close();
+  view_close_connection_.disconnect();
+  window_ = nullptr;
+  view_ = nullptr;
+}
+
+void MainWindow::present() {
+  if (window_ != nullptr) gtk_window_present(window_);
+}
+
+void MainWindow::close() {
+  if (window_ != nullptr) gtk_window_close(window_);
+}
+
+void MainWindow::minimize() {
+  if (window_ != nullptr) gtk_window_minimize(window_);
+}
+
+void MainWindow::toggle_maximized() {
+  if (window_ == nullptr) return;
+  if (gtk_window_is_maximized(window_)) {
+    gtk_window_unmaximize(window_);
+  } else {
+    gtk_window_maximize(window_);
+  }
+}
+
+void MainWindow::toggle_full_screen() {
+  if (window_ == nullptr) return;
+  if (gtk_window_is_fullscreen(window_)) {
+    gtk_window_unfullscreen(window_);
+  } else {
+    gtk_window_fullscreen(window_);
+  }
+}
+
+void MainWindow::run_editing_command(const char* command) {
+  if (view_ != nullptr) webkit_web_view_execute_editing_command(view_, command);
+}
+
+}  // namespace fuelog::host

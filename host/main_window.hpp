@@ -1,0 +1,66 @@
+#pragma once
+// The one window labelled "main": its web view, the page loaded at the private scheme's root,
+// the command channel and the navigation policy. The menubar's actions act on it.
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "host/command_channel.hpp"
+#include "host/g_object_ptr.hpp"
+#include "host/signal_connection.hpp"
+#include "store/store_service.hpp"
+
+namespace fuelog::host {
+
+struct MainWindowSettings {
+  // Viewport of the page at start, in CSS pixels.
+  int content_width = 800;
+  int content_height = 600;
+  // Set when a WebDriver session drives the program (see automation.hpp).
+  bool controlled_by_automation = false;
+};
+
+class MainWindow {
+public:
+  // Builds, shows and focuses the window and starts loading the page. Fails with a message
+  // naming the part that could not be built.
+  static std::variant<std::unique_ptr<MainWindow>, std::string> open(
+      GtkApplication* application, WebKitWebContext* context, store::StoreService& store,
+      const MainWindowSettings& settings);
+
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Null once the window has been destroyed.
+  GtkWindow* window() const { return window_; }
+  WebKitWebView* view() const { return view_; }
+
+  void present();
+  void close();
+  void minimize();
+  void toggle_maximized();
+  void toggle_full_screen();
+  // Runs one of WebKit's editing commands (WEBKIT_EDITING_COMMAND_*) on what has the focus.
+  void run_editing_command(const char* command);
+
+private:
+  MainWindow() = default;
+  void forget_widgets();
+
+  // Borrowed: GTK owns the toplevel, the window owns the view. Both are cleared when the
+  // window is destroyed.
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  g_object_ptr<WebKitUserContentManager> content_manager_;
+  std::unique_ptr<CommandChannel> channel_;
+  SignalConnection destroy_connection_;
+  SignalConnection view_close_connection_;
+};
+
+}  // namespace fuelog::host

@@ -1,0 +1,109 @@
+import { existsSync } from 'node:fs';
+import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { spawnProgram, startDisplay, startProgram, startSessionBus, type Display, type ProgramProcess, type RunningProgram } from './harness';
+
+let display: Display;
+const cleanups: Array<() => Promise<void> | void> = [];
+
+beforeAll(async () => {
+  display = await startDisplay();
+});
+afterAll(() => display?.stop());
+afterEach(async () => {
+  for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
+});
+
+async function started(options: { home?: string; sessionBus?: string } = {}): Promise<RunningProgram> {
+  const app = await startProgram({ display, ...options });
+  cleanups.push(() => app.dispose());
+  return app;
+}
+
+function spawned(options: Parameters<typeof spawnProgram>[0]): ProgramProcess {
+  const program = spawnProgram(options);
+  cleanups.push(async () => {
+    await program.kill();
+    if (!options.home) program.removeHome();
+  });
+  return program;
+}
+
+// A set that is never saved explicitly, on a file of the test's own (the page writes its own
+// files at start): the exit save, or the automatic save 100 ms later, must have written it.
+async function setWithoutSaving(app: RunningProgram, value: unknown): Promise<void> {
+  const result = await app.session.executeAsync(
+    `const [value, done] = arguments;
+     window.HostBridge.invoke('store.load', { path: 'exit-save.json' })
+       .then((rid) => window.HostBridge.invoke('store.set', { rid, key: 'targets', value }))
+       .then(() => done('set'), (error) => done(String(error)));`,
+    value,
+  );
+  expect(result).toBe('set');
+}
+
+const ending: Array<[string, (app: RunningProgram) => Promise<unknown> | void]> = [
+  ['closing the window', (app) => app.session.closeWindow().catch(() => undefined)],
+  ['Control-W', (app) => app.pressKeys('ctrl+w')],
+  ['Control-Q', (app) => app.pressKeys('ctrl+q')],
+  ['SIGTERM', (app) => void app.program.stop('SIGTERM').catch(() => undefined)],
+  ['SIGINT', (app) => void app.program.stop('SIGINT').catch(() => undefined)],
+];
+
+describe('the end of the program', () => {
+  test.each(ending)('%s ends it with status 0 and the last set written', async (_name, end) => {
+    const app = await started();
+    const targets = { protein: 101, carbs: 202, fats: 33, calories: 1500 };
+    await setWithoutSaving(app, targets);
+    await end(app);
+    const { code, signal } = await app.program.waitForExit();
+    expect({ code, signal }).toEqual({ code: 0, signal: null });
+    expect(JSON.parse(app.readDataFile('exit-save.json')?.toString() ?? 'null')).toEqual({ targets });
+  });
+
+  test('without a display it ends at once with status 101 and says why', async () => {
+    const program = spawned({ display: null });
+    const { code, stderr } = await program.waitForExit();
+    expect(code).toBe(101);
+    expect(stderr).toMatch(/cannot start: .*display/);
+    expect(existsSync(program.dataDirectory)).toBe(false);
+  });
+});
+
+describe('a second start on the same data', () => {
+  test('without a session bus ends with status 75 and a message, and writes nothing', async () => {
+    const first = await started();
+    await setWithoutSaving(first, { protein: 1, carbs: 2, fats: 3, calories: 4 });
+    // Let the first one's automatic save (100 ms) happen before the second start.
+    await new Promise((done) => setTimeout(done, 500));
+    const before = first.readDataFile('exit-save.json');
+    expect(before).not.toBeNull();
+
+    const second = spawned({ display, home: first.home });
+    const { code, stderr } = await second.waitForExit();
+    expect(code).toBe(75);
+    expect(stderr).toMatch(/another Fuelog process is already using .*org\.fuelog\.Fuelog/);
+    expect(first.readDataFile('exit-save.json')).toEqual(before);
+
+    // The first one goes on as before, and once it has ended the data may be opened again.
+    const answer = await first.invoke('store.has', { rid: 0, key: 'x' });
+    expect(answer.ok).toBe(false);
+    expect((await first.stop()).code).toBe(0);
+    const third = spawned({ display, home: first.home });
+    await new Promise((done) => setTimeout(done, 3000));
+    expect(third.running).toBe(true);
+    expect((await third.stop()).code).toBe(0);
+  });
+
+  test('on a session bus hands over to the running one: one window, one writer', async () => {
+    const bus = await startSessionBus();
+    cleanups.push(() => bus.stop());
+    const first = await started({ sessionBus: bus.address });
+
+    const second = spawned({ display, home: first.home, sessionBus: bus.address });
+    const { code } = await second.waitForExit();
+    expect(code).toBe(0);
+    expect(display.windows('Fuelog')).toHaveLength(1);
+    expect(first.program.running).toBe(true);
+    expect(await first.session.execute('return typeof window.HostBridge')).toBe('object');
+  });
+});

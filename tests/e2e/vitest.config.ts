@@ -1,0 +1,17 @@
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vitest/config';
+
+// The real program under Xvfb and WebKitWebDriver: one file at a time (each starts its own X
+// server and programs on a 2-core machine), with timeouts that allow a cold web process.
+export default defineConfig({
+  // Vite's cache would otherwise land in tests/e2e/node_modules, inside the source tree.
+  cacheDir: fileURLToPath(new URL('../../node_modules/.vite-e2e', import.meta.url)),
+  test: {
+    root: fileURLToPath(new URL('.', import.meta.url)),
+    include: ['**/*.test.ts'],
+    environment: 'node',
+    fileParallelism: false,
+    testTimeout: 120_000,
+    hookTimeout: 60_000,
+  },
+});
