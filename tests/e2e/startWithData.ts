@@ -1,7 +1,6 @@
-import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { applicationId, startProgram, type Display, type RunningProgram } from './harness';
+import { makeHome, startProgram, type Display, type RunningProgram } from './harness';
 import { PageDriver } from './pageDriver';
 
 /** Store files to place in the data directory before the start, by name, as their JSON content. */
@@ -15,19 +14,14 @@ export async function startWithData(
   display: Display,
   files: DataFiles = {},
 ): Promise<{ app: RunningProgram; page: PageDriver }> {
-  const home = mkdtempSync(join(tmpdir(), 'fuelog-e2e-'));
-  const dataDirectory = join(home, 'data', applicationId);
-  mkdirSync(dataDirectory, { recursive: true });
-  for (const [name, content] of Object.entries(files)) {
-    writeFileSync(join(dataDirectory, name), JSON.stringify(content));
-  }
-  const app = await startProgram({ display, home });
+  const contents = Object.fromEntries(Object.entries(files).map(([name, value]) => [name, JSON.stringify(value)]));
+  const app = await startProgram({ display, home: makeHome(contents) });
   const page = new PageDriver(app, display);
   await page.loaded();
   return { app, page };
 }
 
-/** Where screenshots go when FUELOG_SCREENSHOTS names a directory; null otherwise. */
+/** Where a screenshot goes when FUELOG_SCREENSHOTS names a folder; null otherwise. */
 export function screenshotPath(name: string): string | null {
   const directory = process.env.FUELOG_SCREENSHOTS;
   if (!directory) return null;
