@@ -100,8 +100,14 @@ describe('narrow windows', () => {
   ])('at a viewport %ipx wide', async (width, expected) => {
     await page.setViewportWidth(width);
     expect(await layout()).toMatchObject(expected);
-    const path = screenshotPath(`home-${width}`);
-    if (path !== null) await page.app.session.screenshot(path);
+    const header = screenshotPath(`home-${width}`);
+    if (header !== null) await page.app.session.screenshot(header);
+    const totals = screenshotPath(`home-${width}-meal-totals`);
+    if (totals !== null) {
+      await page.run("document.querySelector('.meal-totals').scrollIntoView({ block: 'center' })");
+      await page.app.session.screenshot(totals);
+      await page.run('scrollTo(0, 0)');
+    }
   });
 
   test('the editor stacks the unit and Macro Per at 768px and not at 769px', async () => {
