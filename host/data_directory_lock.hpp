@@ -8,9 +8,11 @@
 #include <string>
 #include <variant>
 
-#include "host/unique_fd.hpp"
+#include "store/unique_fd.hpp"
 
 namespace fuelog::host {
+
+using store::UniqueFd;
 
 inline constexpr const char* kLockFileName = "fuelog.lock";
 
