@@ -1,0 +1,30 @@
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { makeHome, startProgram, type Display, type RunningProgram } from './harness';
+import { PageDriver } from './pageDriver';
+
+/** Store files to place in the data directory before the start, by name, as their JSON content. */
+export type DataFiles = Record<string, Record<string, unknown>>;
+
+/**
+ * Starts the program on a fresh home whose data directory holds `files`, and waits until the
+ * page has ended its start-up load. The home is removed by the program's `dispose`.
+ */
+export async function startWithData(
+  display: Display,
+  files: DataFiles = {},
+): Promise<{ app: RunningProgram; page: PageDriver }> {
+  const contents = Object.fromEntries(Object.entries(files).map(([name, value]) => [name, JSON.stringify(value)]));
+  const app = await startProgram({ display, home: makeHome(contents) });
+  const page = new PageDriver(app, display);
+  await page.loaded();
+  return { app, page };
+}
+
+/** Where a screenshot goes when FUELOG_SCREENSHOTS names a folder; null otherwise. */
+export function screenshotPath(name: string): string | null {
+  const directory = process.env.FUELOG_SCREENSHOTS;
+  if (!directory) return null;
+  mkdirSync(directory, { recursive: true });
+  return join(directory, `${name}.png`);
+}

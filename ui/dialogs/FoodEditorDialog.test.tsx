@@ -1,0 +1,242 @@
+import { render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { Food } from '../../nutrition/records';
+import { FoodEditorDialog } from './FoodEditorDialog';
+
+const banana: Food = {
+  id: 'food-1700000000000',
+  name: 'Banana',
+  unit: 'piece',
+  macroPer: 1,
+  protein: 1.3,
+  carbs: 27,
+  fats: 0,
+  calories: 105,
+};
+
+function renderEditor(editFood: Food | null = null) {
+  const onSaveFood = vi.fn<(food: Food) => void>();
+  const onClose = vi.fn();
+  const view = render(
+    <FoodEditorDialog isOpen onClose={onClose} onSaveFood={onSaveFood} editFood={editFood} />,
+  );
+  return { onSaveFood, onClose, user: userEvent.setup(), ...view };
+}
+
+function field(label: string): HTMLInputElement {
+  return screen.getByLabelText(label);
+}
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe('FoodEditorDialog in add mode', () => {
+  it('shows the empty form with every field, option and text in order', () => {
+    const { container } = renderEditor();
+
+    expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('Add New Food');
+    expect(screen.getByRole('button', { name: 'Add Food' })).toHaveAttribute('type', 'submit');
+    expect(screen.getByRole('button', { name: 'Cancel' })).toHaveAttribute('type', 'button');
+    expect(container.querySelector('.modal-header .close-button')).toHaveTextContent('×');
+
+    const labels = [...container.querySelectorAll('form label')].map((label) => [
+      label.textContent,
+      label.getAttribute('for'),
+    ]);
+    expect(labels).toEqual([
+      ['Food Name:', 'name'],
+      ['Unit:', 'unit'],
+      ['Macro Per:', 'macroPer'],
+      ['Protein (g):', 'protein'],
+      ['Carbs (g):', 'carbs'],
+      ['Fats (g):', 'fats'],
+      ['Calories (kcal):', 'calories'],
+    ]);
+
+    const name = field('Food Name:');
+    expect(name).toHaveAttribute('type', 'text');
+    expect(name).toHaveAttribute('name', 'name');
+    expect(name).toBeRequired();
+    expect(name).toHaveValue('');
+
+    const unit = screen.getByLabelText('Unit:');
+    expect(unit).toHaveClass('unit-select');
+    expect(unit).toHaveAttribute('name', 'unit');
+    expect(unit).toBeRequired();
+    expect([...unit.querySelectorAll('option')].map((option) => [option.value, option.textContent])).toEqual([
+      ['g', 'grams (g)'],
+      ['ml', 'milliliters (ml)'],
+      ['serving', 'serving'],
+      ['piece', 'piece'],
+      ['tbsp', 'tbsp'],
+    ]);
+    expect(unit).toHaveValue('g');
+
+    for (const id of ['macroPer', 'protein', 'carbs', 'fats', 'calories']) {
+      const input = container.querySelector(`#${id}`);
+      expect(input).toHaveAttribute('name', id);
+      expect(input).toHaveAttribute('type', 'number');
+      expect(input).toHaveAttribute('min', '0');
+      expect(input).toHaveAttribute('step', '0.01');
+      expect(input).toHaveValue(null);
+    }
+    expect(container.querySelector('.form-row')?.children).toHaveLength(2);
+    expect(container.querySelector('#macroPer + .input-suffix')).toHaveTextContent(/^g$/);
+  });
+
+  it('estimates missing calories and gives the new food an id from the clock', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(1765807200123);
+    const { onSaveFood, onClose, user } = renderEditor();
+
+    await user.type(field('Food Name:'), 'Oats');
+    await user.type(field('Macro Per:'), '100');
+    await user.type(field('Protein (g):'), '13.5');
+    await user.type(field('Carbs (g):'), '68');
+    await user.type(field('Fats (g):'), '7');
+    await user.click(screen.getByRole('button', { name: 'Add Food' }));
+
+    expect(onSaveFood).toHaveBeenCalledExactlyOnceWith({
+      id: 'food-1765807200123',
+      name: 'Oats',
+      unit: 'g',
+      macroPer: 100,
+      protein: 13.5,
+      carbs: 68,
+      fats: 7,
+      calories: 389,
+    });
+    expect(onClose).toHaveBeenCalledOnce();
+    expect(onSaveFood.mock.invocationCallOrder[0]).toBeLessThan(onClose.mock.invocationCallOrder[0]);
+  });
+
+  it.each([
+    ['every number left empty', {}, { macroPer: 0, protein: 0, carbs: 0, fats: 0, calories: 0 }],
+    ['calories with a fraction', { calories: '52.5' }, { calories: 52.5 }],
+    ['calories typed beside the amounts', { protein: '10', calories: '52.5' }, { protein: 10, calories: 52.5 }],
+  ])('stores %s as normalised numbers', async (_case, typed: Record<string, string>, expected) => {
+    const { onSaveFood, user } = renderEditor();
+    await user.type(field('Food Name:'), 'Sample');
+    for (const [id, text] of Object.entries(typed)) {
+      await user.type(document.getElementById(id) as HTMLInputElement, text);
+    }
+    await user.click(screen.getByRole('button', { name: 'Add Food' }));
+
+    expect(onSaveFood).toHaveBeenCalledOnce();
+    expect(onSaveFood.mock.calls[0][0]).toMatchObject(expected);
+  });
+
+  it('stores the name with its surrounding spaces and the chosen unit', async () => {
+    const { onSaveFood, user } = renderEditor();
+    await user.type(field('Food Name:'), '  Milk ');
+    await user.selectOptions(screen.getByLabelText('Unit:'), 'milliliters (ml)');
+    await user.click(screen.getByRole('button', { name: 'Add Food' }));
+
+    expect(onSaveFood.mock.calls[0][0]).toMatchObject({ name: '  Milk ', unit: 'ml' });
+  });
+
+  it('writes the chosen unit after Macro Per at once', async () => {
+    const { container, user } = renderEditor();
+    await user.selectOptions(screen.getByLabelText('Unit:'), 'milliliters (ml)');
+    expect(container.querySelector('.input-suffix')).toHaveTextContent(/^ml$/);
+    await user.selectOptions(screen.getByLabelText('Unit:'), 'tbsp');
+    expect(container.querySelector('.input-suffix')).toHaveTextContent(/^tbsp$/);
+  });
+
+  it('empties a field holding a lone 0 and keeps 1.50 while it is typed', async () => {
+    const { onSaveFood, user } = renderEditor();
+    const protein = field('Protein (g):');
+
+    await user.type(protein, '0');
+    expect(protein.value).toBe('');
+
+    await user.type(protein, '1.50');
+    expect(protein.value).toBe('1.50');
+
+    await user.type(field('Food Name:'), 'Sample');
+    await user.click(screen.getByRole('button', { name: 'Add Food' }));
+    expect(onSaveFood.mock.calls[0][0]).toMatchObject({ protein: 1.5, calories: 6 });
+  });
+
+  it.each([
+    ['the name is empty', '', 'protein', '5'],
+    ['a number is negative', 'Oats', 'protein', '-1'],
+    ['a number is finer than hundredths', 'Oats', 'fats', '0.001'],
+  ])('stops the submission while %s', async (_case, name, numberId, typed) => {
+    const { onSaveFood, user } = renderEditor();
+    if (name !== '') await user.type(field('Food Name:'), name);
+    const numberInput = document.getElementById(numberId) as HTMLInputElement;
+    // Pasted whole: typed key by key, the leading lone 0 of 0.001 would be emptied first.
+    await user.click(numberInput);
+    await user.paste(typed);
+    await user.click(screen.getByRole('button', { name: 'Add Food' }));
+
+    expect(onSaveFood).not.toHaveBeenCalled();
+    expect(name === '' ? field('Food Name:') : numberInput).toBeInvalid();
+  });
+
+  it.each(['Cancel', '×'])('"%s" closes without handing anything back', async (buttonName) => {
+    const { onSaveFood, onClose, user } = renderEditor();
+    await user.type(field('Food Name:'), 'Oats');
+    await user.click(screen.getByRole('button', { name: buttonName }));
+
+    expect(onClose).toHaveBeenCalledOnce();
+    expect(onSaveFood).not.toHaveBeenCalled();
+  });
+});
+
+describe('FoodEditorDialog in edit mode', () => {
+  it('starts from the food, shows 0 as an empty field and keeps the id on save', async () => {
+    const { onSaveFood, user } = renderEditor(banana);
+
+    expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('Edit Food');
+    expect(field('Food Name:')).toHaveValue('Banana');
+    expect(screen.getByLabelText('Unit:')).toHaveValue('piece');
+    expect(field('Macro Per:')).toHaveValue(1);
+    expect(field('Protein (g):')).toHaveValue(1.3);
+    expect(field('Carbs (g):')).toHaveValue(27);
+    expect(field('Fats (g):').value).toBe('');
+    expect(field('Calories (kcal):')).toHaveValue(105);
+
+    await user.clear(field('Carbs (g):'));
+    await user.type(field('Carbs (g):'), '30');
+    await user.click(screen.getByRole('button', { name: 'Save Changes' }));
+
+    // Calories that are set stay as typed although the amounts changed.
+    expect(onSaveFood).toHaveBeenCalledExactlyOnceWith({ ...banana, carbs: 30 });
+  });
+
+  it('estimates the calories again once their field is cleared', async () => {
+    const { onSaveFood, user } = renderEditor(banana);
+    await user.clear(field('Calories (kcal):'));
+    await user.click(screen.getByRole('button', { name: 'Save Changes' }));
+
+    expect(onSaveFood.mock.calls[0][0]).toEqual({ ...banana, calories: 113.2 });
+  });
+
+  it('starts from the empty form when reopened to add, and drops what was typed before', async () => {
+    const onSaveFood = vi.fn();
+    const onClose = vi.fn();
+    const user = userEvent.setup();
+    const { rerender } = render(
+      <FoodEditorDialog isOpen onClose={onClose} onSaveFood={onSaveFood} editFood={banana} />,
+    );
+    await user.type(field('Food Name:'), ' split');
+
+    rerender(<FoodEditorDialog isOpen={false} onClose={onClose} onSaveFood={onSaveFood} editFood={null} />);
+    expect(screen.queryByRole('heading')).toBeNull();
+
+    rerender(<FoodEditorDialog isOpen onClose={onClose} onSaveFood={onSaveFood} editFood={null} />);
+    expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('Add New Food');
+    expect(field('Food Name:')).toHaveValue('');
+    expect(screen.getByLabelText('Unit:')).toHaveValue('g');
+    expect((screen.getByRole('option', { name: 'grams (g)' }) as HTMLOptionElement).selected).toBe(true);
+    expect(field('Calories (kcal):').value).toBe('');
+
+    rerender(<FoodEditorDialog isOpen onClose={onClose} onSaveFood={onSaveFood} editFood={banana} />);
+    expect(field('Food Name:')).toHaveValue('Banana');
+    expect(field('Calories (kcal):')).toHaveValue(105);
+  });
+});

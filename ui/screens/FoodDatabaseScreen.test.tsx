@@ -1,0 +1,247 @@
+import { screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { Food, Meal } from '../../nutrition/records';
+import { expectStored, renderWithAppState } from '../testing/renderWithAppState';
+import { FoodDatabaseScreen } from './FoodDatabaseScreen';
+
+const chicken: Food = {
+  id: 'food-1700000000001',
+  name: 'Chicken Breast',
+  unit: 'g',
+  macroPer: 100,
+  protein: 31,
+  carbs: 0,
+  fats: 3.6,
+  calories: 165,
+};
+const yoghurt: Food = {
+  id: 'food-1700000000002',
+  name: 'Yoghurt',
+  unit: 'ml',
+  macroPer: 150,
+  protein: 12.3,
+  carbs: 5,
+  fats: 0.5,
+  calories: 52.5,
+};
+const rice: Food = {
+  id: 'food-1700000000003',
+  name: 'Rice',
+  unit: 'serving',
+  macroPer: 1,
+  protein: 4.3,
+  carbs: 45,
+  fats: 0.4,
+  calories: 205,
+};
+
+function rowTexts(): string[][] {
+  return screen
+    .getAllByRole('row')
+    .slice(1)
+    .map((row) => within(row).getAllByRole('cell').map((cell) => cell.textContent ?? ''));
+}
+
+function rowOf(position: number): HTMLElement {
+  return screen.getAllByRole('row')[position + 1];
+}
+
+type Bridge = Awaited<ReturnType<typeof renderWithAppState>>['bridge'];
+
+function storedFoods(bridge: Bridge, expected: Food[]) {
+  return expectStored(bridge, 'foods.json', 'foods', expected);
+}
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+describe('FoodDatabaseScreen', () => {
+  it('shows the empty state and no table while the database is empty', async () => {
+    const { container } = await renderWithAppState(<FoodDatabaseScreen />);
+
+    const root = container.querySelector('.food-database-screen');
+    expect(root?.firstElementChild).toHaveClass('add-food-button');
+    expect(root?.firstElementChild).toHaveTextContent(/^Add New Food$/);
+    const paragraphs = [...container.querySelectorAll('.empty-state p')].map((p) => p.textContent);
+    expect(paragraphs).toEqual([
+      'No foods in your database yet.',
+      'Click "Add New Food" to create your first food item.',
+    ]);
+    expect(screen.queryByRole('table')).toBeNull();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(container.querySelector('.modal-overlay')).toBeNull();
+  });
+
+  it('lists every food in its own row, amounts formatted and in list order', async () => {
+    const { container } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken, yoghurt] });
+
+    expect(container.querySelector('.food-list > table.food-table')).not.toBeNull();
+    expect(screen.getAllByRole('columnheader').map((th) => th.textContent)).toEqual([
+      'Name',
+      'Unit',
+      'Macro Per',
+      'Protein',
+      'Carbs',
+      'Fats',
+      'Calories',
+      '',
+    ]);
+    expect(rowTexts()).toEqual([
+      ['Chicken Breast', 'g', '100', '31g', '0g', '3.6g', '165 kcal', 'EditDelete'],
+      ['Yoghurt', 'ml', '150', '12.3g', '5g', '0.5g', '52.5 kcal', 'EditDelete'],
+    ]);
+    const actions = rowOf(0).lastElementChild;
+    expect(actions).toHaveClass('actions-cell');
+    expect([...(actions?.children ?? [])].map((button) => button.className)).toEqual([
+      'edit-button',
+      'delete-button',
+    ]);
+    expect(container.querySelector('.empty-state')).toBeNull();
+  });
+
+  it('names the food in the confirmation and deletes it only when confirmed', async () => {
+    const info = vi.spyOn(console, 'info');
+    const { container, bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [rice] });
+    const user = userEvent.setup();
+    info.mockClear();
+
+    await user.click(within(rowOf(0)).getByRole('button', { name: 'Delete' }));
+    const dialog = container.querySelector('.modal-overlay > .modal-content') as HTMLElement;
+    expect(within(dialog).getByRole('heading', { level: 2 })).toHaveTextContent('Confirm Delete');
+    expect(dialog.querySelector('.modal-header .close-button')).toHaveTextContent('×');
+    const question = dialog.querySelector('.modal-body p');
+    expect(question).toHaveTextContent(/^Are you sure you want to delete Rice\?$/);
+    expect(question?.querySelector('strong')).toHaveTextContent(/^Rice$/);
+    const buttons = [...dialog.querySelectorAll('.form-actions button')];
+    expect(buttons.map((b) => [b.textContent, b.getAttribute('type'), b.className])).toEqual([
+      ['Cancel', 'button', ''],
+      ['Delete', 'button', 'delete-confirm-button'],
+    ]);
+
+    await user.click(within(dialog).getByRole('button', { name: 'Delete' }));
+
+    expect(container.querySelector('.modal-overlay')).toBeNull();
+    expect(screen.queryByRole('table')).toBeNull();
+    expect(container.querySelector('.empty-state')).toHaveTextContent('No foods in your database yet.');
+    expect(info.mock.calls).toEqual([['Delete function called with ID:', rice.id], ['Food deleted']]);
+    await storedFoods(bridge, []);
+  });
+
+  it.each(['Cancel', '×'])('"%s" in the confirmation deletes nothing and logs nothing', async (name) => {
+    const { container } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken, rice] });
+    const user = userEvent.setup();
+    const lines = [vi.spyOn(console, 'info'), vi.spyOn(console, 'log')];
+
+    await user.click(within(rowOf(1)).getByRole('button', { name: 'Delete' }));
+    await user.click(screen.getByRole('button', { name }));
+
+    expect(container.querySelector('.modal-overlay')).toBeNull();
+    expect(rowTexts().map((cells) => cells[0])).toEqual(['Chicken Breast', 'Rice']);
+    for (const line of lines) expect(line).not.toHaveBeenCalled();
+  });
+
+  it('keeps the logged meal entries of a deleted food', async () => {
+    const mealEntry = {
+      id: `${chicken.id}-1700000000100`,
+      name: 'Chicken Breast',
+      quantity: 150,
+      unit: 'g',
+      protein: 46.5,
+      carbs: 0,
+      fats: 5.4,
+      calories: 248,
+    };
+    const meals: Meal[] = [
+      { name: 'Breakfast', foods: [] },
+      { name: 'Lunch', foods: [mealEntry] },
+      { name: 'Dinner', foods: [] },
+      { name: 'Snacks', foods: [] },
+    ];
+    const { bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken], meals });
+    const user = userEvent.setup();
+
+    await user.click(screen.getByRole('button', { name: 'Delete' }));
+    await user.click(screen.getAllByRole('button', { name: 'Delete' })[1]);
+
+    await storedFoods(bridge, []);
+    expect(bridge.fileValue('meals.json', 'meals')).toEqual(meals);
+  });
+
+  it('acts on the row\'s own food when two foods share a name', async () => {
+    const first = { ...rice, id: 'food-1700000000010', macroPer: 1 };
+    const second = { ...rice, id: 'food-1700000000011', macroPer: 2 };
+    const { bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [first, second] });
+    const user = userEvent.setup();
+    expect(rowTexts().map((cells) => cells.slice(0, 3))).toEqual([
+      ['Rice', 'serving', '1'],
+      ['Rice', 'serving', '2'],
+    ]);
+
+    await user.click(within(rowOf(1)).getByRole('button', { name: 'Edit' }));
+    expect(screen.getByLabelText('Macro Per:')).toHaveValue(2);
+    await user.click(screen.getByRole('button', { name: 'Cancel' }));
+
+    await user.click(within(rowOf(0)).getByRole('button', { name: 'Delete' }));
+    await user.click(screen.getAllByRole('button', { name: 'Delete' }).at(-1)!);
+    await storedFoods(bridge, [second]);
+    expect(rowTexts().map((cells) => cells[2])).toEqual(['2']);
+  });
+
+  it('adds a new food as the last row and edits a food in its place', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(1765807200123);
+    const { bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken, rice] });
+    const user = userEvent.setup();
+
+    await user.click(screen.getByRole('button', { name: 'Add New Food' }));
+    expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('Add New Food');
+    await user.type(screen.getByLabelText('Food Name:'), 'Oats');
+    await user.type(screen.getByLabelText('Macro Per:'), '100');
+    await user.type(screen.getByLabelText('Protein (g):'), '13.5');
+    await user.type(screen.getByLabelText('Carbs (g):'), '68');
+    await user.type(screen.getByLabelText('Fats (g):'), '7');
+    await user.click(screen.getByRole('button', { name: 'Add Food' }));
+    vi.useRealTimers();
+
+    const oats: Food = {
+      id: 'food-1765807200123',
+      name: 'Oats',
+      unit: 'g',
+      macroPer: 100,
+      protein: 13.5,
+      carbs: 68,
+      fats: 7,
+      calories: 389,
+    };
+    expect(screen.queryByRole('heading', { level: 2 })).toBeNull();
+    expect(rowTexts().at(-1)).toEqual(['Oats', 'g', '100', '13.5g', '68g', '7g', '389 kcal', 'EditDelete']);
+    await storedFoods(bridge, [chicken, rice, oats]);
+
+    await user.click(within(rowOf(0)).getByRole('button', { name: 'Edit' }));
+    expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('Edit Food');
+    await user.clear(screen.getByLabelText('Food Name:'));
+    await user.type(screen.getByLabelText('Food Name:'), 'Chicken Thigh');
+    await user.click(screen.getByRole('button', { name: 'Save Changes' }));
+
+    expect(rowTexts().map((cells) => cells[0])).toEqual(['Chicken Thigh', 'Rice', 'Oats']);
+    await storedFoods(bridge, [{ ...chicken, name: 'Chicken Thigh' }, rice, oats]);
+  });
+
+  it('opens "Add New Food" on the empty form after a food was edited', async () => {
+    await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken] });
+    const user = userEvent.setup();
+
+    await user.click(screen.getByRole('button', { name: 'Edit' }));
+    expect(screen.getByLabelText('Food Name:')).toHaveValue('Chicken Breast');
+    await user.click(screen.getByRole('button', { name: '×' }));
+
+    await user.click(screen.getByRole('button', { name: 'Add New Food' }));
+    expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('Add New Food');
+    expect(screen.getByLabelText('Food Name:')).toHaveValue('');
+    expect(screen.getByLabelText('Unit:')).toHaveValue('g');
+    expect(screen.getByRole('button', { name: 'Add Food' })).toBeInTheDocument();
+  });
+});
