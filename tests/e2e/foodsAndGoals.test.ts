@@ -1,28 +1,10 @@
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { chickenBreast as chicken, chickenBreast150g } from '../../ui/testing/sampleFoods';
 import { startDisplay, type Display, type RunningProgram } from './harness';
 import type { PageDriver } from './pageDriver';
 import { screenshotPath, startWithData } from './startWithData';
 
-const chicken = {
-  id: 'food-1700000000001',
-  name: 'Chicken Breast',
-  unit: 'g',
-  macroPer: 100,
-  protein: 31,
-  carbs: 0,
-  fats: 3.6,
-  calories: 165,
-};
-const chickenAtLunch = {
-  id: 'food-1700000000001-1700000000500',
-  name: 'Chicken Breast',
-  quantity: 150,
-  unit: 'g',
-  protein: 46.5,
-  carbs: 0,
-  fats: 5.4,
-  calories: 248,
-};
+const chickenAtLunch = { id: 'food-1700000000001-1700000000500', ...chickenBreast150g };
 const mealsWithChicken = [
   { name: 'Breakfast', foods: [] },
   { name: 'Lunch', foods: [chickenAtLunch] },

@@ -3,18 +3,9 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food, Meal } from '../../nutrition/records';
 import { expectStored, renderWithAppState } from '../testing/renderWithAppState';
+import { chickenBreast as chicken, chickenBreast150g } from '../testing/sampleFoods';
 import { FoodDatabaseScreen } from './FoodDatabaseScreen';
 
-const chicken: Food = {
-  id: 'food-1700000000001',
-  name: 'Chicken Breast',
-  unit: 'g',
-  macroPer: 100,
-  protein: 31,
-  carbs: 0,
-  fats: 3.6,
-  calories: 165,
-};
 const yoghurt: Food = {
   id: 'food-1700000000002',
   name: 'Yoghurt',
@@ -144,16 +135,7 @@ describe('FoodDatabaseScreen', () => {
   });
 
   it('keeps the logged meal entries of a deleted food', async () => {
-    const mealEntry = {
-      id: `${chicken.id}-1700000000100`,
-      name: 'Chicken Breast',
-      quantity: 150,
-      unit: 'g',
-      protein: 46.5,
-      carbs: 0,
-      fats: 5.4,
-      calories: 248,
-    };
+    const mealEntry = { id: `${chicken.id}-1700000000100`, ...chickenBreast150g };
     const meals: Meal[] = [
       { name: 'Breakfast', foods: [] },
       { name: 'Lunch', foods: [mealEntry] },
