@@ -8,7 +8,7 @@
 import { createContext, useContext, useEffect, useMemo, useReducer } from 'react';
 import type { ReactNode } from 'react';
 import { createDefaultMeals } from '../nutrition/records';
-import type { Food, MacroTargets, Meal, MealEntry } from '../nutrition/records';
+import type { Food, MacroTargets, MealEntry } from '../nutrition/records';
 import {
   initializeStorage,
   loadDailyTargets,
@@ -22,17 +22,8 @@ import { appReducer, createInitialState } from './appReducer';
 import type { AppAction, AppState } from './appReducer';
 import { repairMealList } from './repairMealList';
 
-export interface AppContextValue {
-  foods: Food[];
-  meals: Meal[];
-  dailyTargets: MacroTargets;
-  isLoading: boolean;
-  isAddFoodModalOpen: boolean;
-  /** A meal position 0 to 3, or null for none. */
-  currentMealIndex: number | null;
-  isAddNewFoodModalOpen: boolean;
-  /** null when the editor adds a new food. */
-  foodToEdit: Food | null;
+/** The state's fields (see `AppState`) and the operations that change them. */
+export interface AppContextValue extends AppState {
   addFood: (food: Food) => void;
   updateFood: (food: Food) => void;
   deleteFood: (id: string) => void;
