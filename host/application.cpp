@@ -10,7 +10,6 @@
 #include <string_view>
 #include <variant>
 
-#include "host/asset_scheme.hpp"
 #include "host/automation.hpp"
 #include "host/core/asset_serving.hpp"
 #include "host/core/identity.hpp"
@@ -22,6 +21,7 @@
 #include "host/main_window.hpp"
 #include "host/menu_bar.hpp"
 #include "host/signal_connection.hpp"
+#include "host/web_engine.hpp"
 #include "store/store_service.hpp"
 
 namespace fuelog::host {
@@ -69,7 +69,7 @@ public:
     automation_.reset();
     menu_bar_.reset();
     exit_signals_.reset();
-    context_.reset();
+    engine_.reset();
     store_.reset();
   }
 
@@ -122,19 +122,19 @@ private:
     options.logger = log_store_diagnostic;
     store_ = std::make_unique<store::StoreService>(std::move(options));
 
-    // The compiled-in context: the web context with the private scheme, and the assets.
+    // The compiled-in context: the web engine with the private scheme, and the assets.
     if (serve_asset(kSchemeRootOrigin, compiled_assets()).status != 200) {
       fail(kExitFatalStartup, "the compiled-in assets hold no index document");
       return;
     }
-    context_ = g_object_ptr<WebKitWebContext>::adopt(webkit_web_context_new());
-    if (!context_) {
-      fail(kExitFatalStartup, "the web context could not be created");
+    auto engine = WebEngine::create();
+    if (auto* error = std::get_if<std::string>(&engine)) {
+      fail(kExitFatalStartup, *error);
       return;
     }
-    register_asset_scheme(context_.get());
+    engine_ = std::move(std::get<std::unique_ptr<WebEngine>>(engine));
     if (automation_requested()) {
-      automation_ = std::make_unique<AutomationParticipation>(context_.get(), [this] {
+      automation_ = std::make_unique<AutomationParticipation>(engine_->context(), [this] {
         return main_view_for_automation();
       });
     }
@@ -162,7 +162,7 @@ private:
   }
 
   void open_window() {
-    auto opened = MainWindow::open(application_.get(), context_.get(), *store_,
+    auto opened = MainWindow::open(application_.get(), *engine_, *store_,
                                    MainWindowSettings{.controlled_by_automation = automation_ != nullptr});
     if (auto* error = std::get_if<std::string>(&opened)) {
       fail(kExitFatalStartup, "the main window could not be built: " + *error);
@@ -216,7 +216,7 @@ private:
   std::optional<DataDirectoryLock> lock_;
   std::unique_ptr<ExitSignals> exit_signals_;
   std::unique_ptr<store::StoreService> store_;
-  g_object_ptr<WebKitWebContext> context_;
+  std::unique_ptr<WebEngine> engine_;
   std::unique_ptr<AutomationParticipation> automation_;
   std::unique_ptr<MenuBar> menu_bar_;
   std::unique_ptr<MainWindow> window_;

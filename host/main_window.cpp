@@ -29,7 +29,7 @@ int menubar_height(GtkWindow* window, int width) {
 }  // namespace
 
 std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
-    GtkApplication* application, WebKitWebContext* context, store::StoreService& store,
+    GtkApplication* application, WebEngine& engine, store::StoreService& store,
     const MainWindowSettings& settings) {
   std::unique_ptr<MainWindow> main(new MainWindow());
 
@@ -37,19 +37,12 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
       g_object_ptr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   main->channel_ = std::make_unique<CommandChannel>(main->content_manager_.get(), store);
 
-  auto web_settings = g_object_ptr<WebKitSettings>::adopt(webkit_settings_new());
-  webkit_settings_set_enable_developer_extras(web_settings.get(), FALSE);
-
-  // A view driven by WebDriver must use the context's automation session; otherwise the
-  // default network session serves it.
-  WebKitNetworkSession* network_session =
-      settings.controlled_by_automation
-          ? webkit_web_context_get_network_session_for_automation(context)
-          : webkit_network_session_get_default();
+  const auto web_settings = engine.view_settings();
+  WebKitNetworkSession* network_session = engine.network_session(settings.controlled_by_automation);
   if (network_session == nullptr) return std::string("the web view's network session is missing");
 
   GtkWidget* view_widget = GTK_WIDGET(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", network_session,
+      WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "network-session", network_session,
       "user-content-manager", main->content_manager_.get(), "settings", web_settings.get(),
       "is-controlled-by-automation", settings.controlled_by_automation ? TRUE : FALSE, nullptr));
   if (view_widget == nullptr) return std::string("the web view could not be created");

@@ -13,6 +13,7 @@
 #include "host/command_channel.hpp"
 #include "host/g_object_ptr.hpp"
 #include "host/signal_connection.hpp"
+#include "host/web_engine.hpp"
 #include "store/store_service.hpp"
 
 namespace fuelog::host {
@@ -30,7 +31,7 @@ public:
   // Builds, shows and focuses the window and starts loading the page. Fails with a message
   // naming the part that could not be built.
   static std::variant<std::unique_ptr<MainWindow>, std::string> open(
-      GtkApplication* application, WebKitWebContext* context, store::StoreService& store,
+      GtkApplication* application, WebEngine& engine, store::StoreService& store,
       const MainWindowSettings& settings);
 
   ~MainWindow();
