@@ -49,6 +49,9 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
   main->view_ = WEBKIT_WEB_VIEW(view_widget);
   install_navigation_policy(main->view_);
   main->channel_->attach_view(main->view_);
+  // Loading starts the web process; asked for before the window is realized (which creates
+  // its GL context and surfaces), the two overlap instead of the one waiting for the other.
+  webkit_web_view_load_uri(main->view_, std::string(kSchemeRootOrigin).c_str());
 
   GtkWidget* window_widget = gtk_application_window_new(application);
   if (window_widget == nullptr) return std::string("the main window could not be created");
@@ -76,7 +79,6 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
                               settings.content_height +
                                   menubar_height(main->window_, settings.content_width));
 
-  webkit_web_view_load_uri(main->view_, std::string(kSchemeRootOrigin).c_str());
   gtk_window_present(main->window_);
   gtk_widget_grab_focus(view_widget);
   return main;
