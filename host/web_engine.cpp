@@ -28,6 +28,12 @@ WebKitNetworkSession* WebEngine::network_session(bool controlled_by_automation) 
 g_object_ptr<WebKitSettings> WebEngine::view_settings() const {
   auto settings = g_object_ptr<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+  // The page is a small document that changes a box at a time, and it is drawn faster in
+  // software than through the engine's compositor: without a GPU the compositor renders every
+  // frame with a software GL (llvmpipe), redrawing each layer after any change, and the web
+  // process keeps a GL context and a GPU painter for it, some 80 MiB here. Painted in software,
+  // a change redraws only the boxes it touched.
+  webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return settings;
 }
 
