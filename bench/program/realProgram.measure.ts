@@ -63,9 +63,11 @@ test.runIf(parts.has('startup'))('start-up and memory against the floor', async 
 
 /**
  * Idle frames with no dialog, then with each dialog open, over several starts of the program.
- * In the add-food dialog the caret is in the search field: a blinking caret is a change in
- * every other frame or so (for ten seconds after the last key, while the window has the
- * focus), which is what made an open dialog's idle frames slow in some runs and not others.
+ * In the add-food dialog a search has just been typed, as when someone is using it: the caret
+ * blinks (for ten seconds after the last key, while the window has the focus) and the result
+ * list's scrollbar fades out, and either is a change in the frames the page itself leaves
+ * alone. Whether such a change fell inside the measured frames is what made an open dialog's
+ * idle frames slow in some runs and not in others.
  */
 test.runIf(parts.has('dialog'))('idle frames with a dialog open against none, over several starts', async () => {
   const starts = knob('FUELOG_BENCH_DIALOG_STARTS', 5);
@@ -84,8 +86,7 @@ test.runIf(parts.has('dialog'))('idle frames with a dialog open against none, ov
       for (let round = 0; round < 2; round += 1) {
         await idleRound(none);
         await probe.openDialog(mealAddButton(1));
-        await probe.page.click('#food-search');
-        probe.focusWindow();
+        await probe.page.type('#food-search', 'ch');
         await idleRound(dialog);
         await probe.closeDialog('.modal-overlay .close-button');
         await idleRound(none);
