@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 
+#include "host/application_icon.hpp"
 #include "host/asset_scheme.hpp"
 #include "host/automation.hpp"
 #include "host/core/asset_serving.hpp"
@@ -231,6 +232,7 @@ int run() {
     return kExitFatalStartup;
   }
   g_set_application_name(std::string(kProductName).c_str());
+  use_application_icon();
   Host host;
   return host.run();
 }
