@@ -1,11 +1,16 @@
 # The commands a newcomer needs: `make run` and `make test`. Each sets up the machine first
 # (missing Debian packages, the page's npm packages), so a fresh clone needs nothing else.
+# `make install` and `make uninstall` use the release build (build/release),
+# which carries no path of this machine.
 
 PRESET ?= dev
 BUILD_DIR := build
+RELEASE_DIR := $(BUILD_DIR)/release
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all setup configure build run test bench fuzz clean
+.PHONY: all setup configure build run test bench fuzz release install uninstall clean
 
 all: build
 
@@ -31,6 +36,16 @@ fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@scripts/run-fuzzers $(FUZZ_SECONDS)
+
+release: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+
+install: release
+	@scripts/install $(RELEASE_DIR) "$(PREFIX)" "$(DESTDIR)"
+
+uninstall:
+	@scripts/uninstall $(RELEASE_DIR) "$(PREFIX)" "$(DESTDIR)"
 
 clean:
 	@rm -rf $(BUILD_DIR)
