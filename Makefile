@@ -1,6 +1,6 @@
 # The commands a newcomer needs: `make run` and `make test`. Each sets up the machine first
 # (missing Debian packages, the page's npm packages), so a fresh clone needs nothing else.
-# `make install` and `make uninstall` use the release build (build/release),
+# `make install`, `make uninstall` and `make package` use the release build (build/release),
 # which carries no path of this machine.
 
 PRESET ?= dev
@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all setup configure build run test bench fuzz release install uninstall clean
+.PHONY: all setup configure build run test bench fuzz release install uninstall package clean
 
 all: build
 
@@ -47,5 +47,8 @@ install: release
 uninstall:
 	@scripts/uninstall $(RELEASE_DIR) "$(PREFIX)" "$(DESTDIR)"
 
+package: release
+	@scripts/make-package $(RELEASE_DIR) .
+
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) fuelog_*.deb
