@@ -180,9 +180,11 @@ private:
   void perform(MenuAction action) {
     switch (action) {
       case MenuAction::About:
+        // GTK's panel shows no logo unless named; the application's icon is the one it shows.
         gtk_show_about_dialog(window_ ? window_->window() : nullptr, "program-name",
                               std::string(kProductName).c_str(), "version",
-                              std::string(kVersion).c_str(), nullptr);
+                              std::string(kVersion).c_str(), "logo-icon-name",
+                              std::string(kApplicationId).c_str(), nullptr);
         return;
       case MenuAction::Quit:
         g_application_quit(G_APPLICATION(application_.get()));

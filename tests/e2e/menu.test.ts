@@ -2,6 +2,7 @@ import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { applicationId, startDisplay, startProgram, startSessionBus, type Display, type RunningProgram, type SessionBus } from './harness';
+import { pixelsOfColour, screenshotPixels } from './windowImages';
 
 let display: Display;
 let app: RunningProgram;
@@ -56,7 +57,7 @@ describe('the menubar', () => {
     ]);
   });
 
-  test('offers exactly the actions it renders, and About opens a dialog titled with the name', async () => {
+  test('offers exactly the actions it renders, and About opens a dialog titled with the name that shows the icon', async () => {
     // GApplication publishes its actions on the session bus; activating one there is what
     // choosing its menu item does. (Without a window manager GTK's menu popovers do not
     // come to the front, so they cannot be clicked here.)
@@ -69,7 +70,9 @@ describe('the menubar', () => {
     await pause(1500);
     expect(display.windows('About Fuelog')).toHaveLength(1);
     const shots = process.env.FUELOG_SCREENSHOTS;
-    display.windowScreenshot('About Fuelog', shots && join(shots, 'about.png'));
+    const about = screenshotPixels(display.windowScreenshot('About Fuelog', shots && join(shots, 'about.png')));
+    // The application icon's ground, the theme's primary colour, fills much of the panel's logo.
+    expect(pixelsOfColour(about, 0x4a6fa5, 2)).toBeGreaterThan(64 * 64);
   });
 });
 
