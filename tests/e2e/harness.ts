@@ -44,7 +44,7 @@ export const rootOrigin = 'fuelog://app';
 
 const sleep = (ms: number) => new Promise<void>((done) => setTimeout(done, ms));
 
-async function waitFor<T>(what: string, timeoutMs: number, probe: () => Promise<T | undefined>): Promise<T> {
+export async function waitFor<T>(what: string, timeoutMs: number, probe: () => Promise<T | undefined>): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await probe().catch(() => undefined);
@@ -185,6 +185,8 @@ export interface ExitResult {
 }
 
 export interface SpawnOptions {
+  /** The program to start; programPath when left out. */
+  program?: string;
   /** null: no DISPLAY and no WAYLAND_DISPLAY at all. */
   display: Display | null;
   /** The home directory; a fresh temporary one when left out. */
@@ -193,6 +195,8 @@ export interface SpawnOptions {
   sessionBus?: string;
   /** WEBKIT_INSPECTOR_SERVER port, so that WebKitWebDriver can connect. */
   inspectorPort?: number;
+  /** Further environment variables of this start (XDG_DATA_DIRS for an installed copy). */
+  environment?: Record<string, string>;
 }
 
 /**
@@ -230,6 +234,7 @@ export function programEnvironment(options: SpawnOptions & { home: string }): No
   });
   if (options.display) env.DISPLAY = options.display.name;
   if (options.inspectorPort) env.WEBKIT_INSPECTOR_SERVER = `127.0.0.1:${options.inspectorPort}`;
+  Object.assign(env, options.environment);
   return env;
 }
 
@@ -246,7 +251,7 @@ export class ProgramProcess {
     this.dataDirectory = join(this.home, 'data', applicationId);
 
     const env = programEnvironment({ ...options, home: this.home });
-    this.child = spawn(programPath, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    this.child = spawn(options.program ?? programPath, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
     this.child.stderr?.on('data', (chunk: Buffer) => (this.stderr += chunk.toString()));
     this.exited = new Promise((done) => {
       this.child.once('exit', (code, signal) => {
