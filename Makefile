@@ -9,6 +9,8 @@ RELEASE_DIR := $(BUILD_DIR)/release
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 DESTDIR ?=
+# The project-local Node that scripts/setup unpacks when the machine's own is too old.
+export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 
 .PHONY: all setup configure build run test bench fuzz release install uninstall package clean
 

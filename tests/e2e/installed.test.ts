@@ -3,8 +3,11 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSyn
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { applicationId, repositoryRoot, spawnProgram, startDisplay, startProgram, waitFor, type Display, type ProgramProcess, type RunningProgram } from './harness';
+import { startProgram, type RunningProgram } from './harness';
 import { PageDriver } from './pageDriver';
+import { poll } from './poll';
+import { applicationId, repositoryRoot, spawnProgram, type ProgramProcess } from './programProcess';
+import { startDisplay, type Display } from './xDisplay';
 import { pixelsOfColour, windowIcons } from './windowImages';
 
 // What `make install` puts down, installed from this build into a staging folder (DESTDIR)
@@ -105,7 +108,7 @@ describe('the installed program', () => {
   test('shows no icon when the installed icons are not on the data path: it never looks into the build tree', async () => {
     bare = spawnProgram({ display, program: join(installed, 'bin/fuelog'), environment: { XDG_DATA_DIRS: '/usr/share' } });
     // GTK sets a window's icon before it maps the window.
-    await waitFor('the installed program\'s window on screen', 30_000, async () => (mapped(display, 'Fuelog') ? true : undefined));
+    await poll("the installed program's window on screen", () => mapped(display, 'Fuelog'));
     expect(windowIcons(display, 'Fuelog')).toEqual([]);
   });
 

@@ -1,17 +1,10 @@
 /**
- * The pictures a window shows the window system: its icons (_NET_WM_ICON, read with xprop)
- * and the pixels of the harness's screenshots (8-bit RGB PNG, as the harness writes them).
+ * The icons a window offers the window system (_NET_WM_ICON, read with xprop), and the colours
+ * in them and in screenshots.
  */
 import { spawnSync } from 'node:child_process';
-import { inflateSync } from 'node:zlib';
-import type { Display } from './harness';
-
-export interface Picture {
-  width: number;
-  height: number;
-  /** One 0xAARRGGBB value per pixel, row by row. */
-  pixels: Uint32Array;
-}
+import type { Picture } from './png';
+import type { Display } from './xDisplay';
 
 /** The icons that the window titled `title` offers, smallest first; none when it offers none. */
 export function windowIcons(display: Display, title: string): Picture[] {
@@ -33,33 +26,6 @@ export function windowIcons(display: Display, title: string): Picture[] {
     at += 2 + width * height;
   }
   return icons.sort((a, b) => a.width - b.width);
-}
-
-/** The pixels of a PNG that the harness wrote (a screenshot). */
-export function screenshotPixels(png: Buffer): Picture {
-  let at = 8;
-  let width = 0;
-  let height = 0;
-  const data: Buffer[] = [];
-  while (at < png.length) {
-    const length = png.readUInt32BE(at);
-    const type = png.toString('ascii', at + 4, at + 8);
-    const body = png.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') [width, height] = [body.readUInt32BE(0), body.readUInt32BE(4)];
-    if (type === 'IDAT') data.push(body);
-    at += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(data));
-  const pixels = new Uint32Array(width * height);
-  for (let y = 0; y < height; y += 1) {
-    const row = y * (width * 3 + 1);
-    if (raw[row] !== 0) throw new Error('not a PNG that the harness wrote (a row is filtered)');
-    for (let x = 0; x < width; x += 1) {
-      const [r, g, b] = raw.subarray(row + 1 + x * 3, row + 4 + x * 3);
-      pixels[y * width + x] = (0xff000000 | (r << 16) | (g << 8) | b) >>> 0;
-    }
-  }
-  return { width, height, pixels };
 }
 
 /** How many opaque pixels are within `tolerance` of the colour 0xRRGGBB in every channel. */
