@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 
+#include "host/application_icon.hpp"
 #include "host/asset_scheme.hpp"
 #include "host/automation.hpp"
 #include "host/core/asset_serving.hpp"
@@ -179,9 +180,11 @@ private:
   void perform(MenuAction action) {
     switch (action) {
       case MenuAction::About:
+        // GTK's panel shows no logo unless named; the application's icon is the one it shows.
         gtk_show_about_dialog(window_ ? window_->window() : nullptr, "program-name",
                               std::string(kProductName).c_str(), "version",
-                              std::string(kVersion).c_str(), nullptr);
+                              std::string(kVersion).c_str(), "logo-icon-name",
+                              std::string(kApplicationId).c_str(), nullptr);
         return;
       case MenuAction::Quit:
         g_application_quit(G_APPLICATION(application_.get()));
@@ -231,6 +234,7 @@ int run() {
     return kExitFatalStartup;
   }
   g_set_application_name(std::string(kProductName).c_str());
+  use_application_icon();
   Host host;
   return host.run();
 }

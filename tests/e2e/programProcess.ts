@@ -22,6 +22,8 @@ export interface ExitResult {
 }
 
 export interface SpawnOptions {
+  /** The program to start; programPath when left out (an installed copy, for instance). */
+  program?: string;
   /** null: no DISPLAY and no WAYLAND_DISPLAY at all. */
   display: Display | null;
   /** The home directory; a fresh temporary one when left out. */
@@ -30,6 +32,8 @@ export interface SpawnOptions {
   sessionBus?: string;
   /** WEBKIT_INSPECTOR_SERVER port, so that WebKitWebDriver can connect. */
   inspectorPort?: number;
+  /** Further environment variables of this start (XDG_DATA_DIRS for an installed copy). */
+  environment?: Record<string, string>;
 }
 
 /**
@@ -69,6 +73,7 @@ export function programEnvironment(options: SpawnOptions & { home: string }): No
   });
   if (options.display) env.DISPLAY = options.display.name;
   if (options.inspectorPort) env.WEBKIT_INSPECTOR_SERVER = `127.0.0.1:${options.inspectorPort}`;
+  Object.assign(env, options.environment);
   return env;
 }
 
@@ -87,7 +92,7 @@ export class ProgramProcess {
     this.dataDirectory = join(this.home, 'data', applicationId);
 
     const env = programEnvironment({ ...options, home: this.home });
-    this.child = spawn(programPath, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    this.child = spawn(options.program ?? programPath, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
     this.child.stdout?.on('data', (chunk: Buffer) => (this.stdout += chunk.toString()));
     this.child.stderr?.on('data', (chunk: Buffer) => (this.stderr += chunk.toString()));
     this.exited = new Promise((done) => {
