@@ -120,7 +120,10 @@ export async function startProgram(options: StartOptions): Promise<RunningProgra
   let driver: RunningDriver | undefined;
   try {
     await poll('the inspector server', async () => {
-      if (!program.running) throw new Error(`the program ended at start: ${program.stderr}`);
+      if (!program.running) {
+        const { code, signal } = await program.exited;
+        throw new Error(`the program ended at start (status ${code}, signal ${signal}): ${program.stderr}`);
+      }
       return portAccepts(inspectorPort);
     }, { timeoutMs: 30_000 });
     driver = await startWebDriver([`--target=127.0.0.1:${inspectorPort}`]);

@@ -203,7 +203,8 @@ export class PageDriver {
     send: () => void,
     arrived: (before: InputSeen, now: InputSeen) => boolean,
   ): Promise<void> {
-    const before = await this.run<InputSeen>(inputSeenScript);
+    // Reading the count changes nothing, so a read that the driver fails to answer is retried.
+    const before = await poll('the page to answer its count of seen input', () => this.run<InputSeen>(inputSeenScript));
     send();
     let now = before;
     await poll(`the page to see ${what}`, async () => arrived(before, (now = await this.run<InputSeen>(inputSeenScript)))).catch(
