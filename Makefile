@@ -4,6 +4,8 @@
 PRESET ?= dev
 BUILD_DIR := build
 FUZZ_SECONDS ?= 60
+# The project-local Node that scripts/setup unpacks when the machine's own is too old.
+export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 
 .PHONY: all setup configure build run test bench fuzz clean
 

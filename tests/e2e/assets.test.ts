@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import { rootOrigin, shareOneProgram } from './harness';
+import { shareOneProgram } from './harness';
+import { rootOrigin } from './programProcess';
 
 // One program for the file: each test works on files of its own.
 const shared = shareOneProgram();

@@ -1,5 +1,7 @@
 import { describe, expect, test } from 'vitest';
-import { makeHome, shareOneProgram, startProgram } from './harness';
+import { shareOneProgram, startProgram } from './harness';
+import { poll } from './poll';
+import { makeHome } from './programProcess';
 
 // One program for the file: each test works on files of its own.
 const shared = shareOneProgram();
@@ -121,12 +123,15 @@ describe('HostBridge.invoke and the store commands', () => {
 
     // Answers still on their way when the page goes away are dropped without harm.
     await shared.app.session.execute(
-      `for (let i = 0; i < 3; i += 1) window.HostBridge.invoke('store.load', { path: 'big.json' })
+      `window.beforeReload = true;
+       for (let i = 0; i < 3; i += 1) window.HostBridge.invoke('store.load', { path: 'big.json' })
          .then((rid) => window.HostBridge.invoke('store.get', { rid, key: 'big' }));
        location.reload();`,
     );
-    await new Promise((done) => setTimeout(done, 1500));
-    expect(await shared.app.session.execute('return document.readyState')).toBe('complete');
+    // The old document carries a mark that the reloaded one does not.
+    await poll('the reloaded page', () =>
+      shared.app.session.execute<boolean>("return !window.beforeReload && document.readyState === 'complete'"),
+    );
     const rid = await answer('store.load', { path: 'big.json' });
     expect(await answer('store.has', { rid, key: 'big' })).toBe(true);
   });

@@ -1,8 +1,10 @@
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { chickenBreast as chicken, chickenBreast150g } from '../../ui/testing/sampleFoods';
-import { startDisplay, type Display, type RunningProgram } from './harness';
+import type { RunningProgram } from './harness';
 import type { PageDriver } from './pageDriver';
+import { poll } from './poll';
 import { screenshotPath, startWithData } from './startWithData';
+import { startDisplay, type Display } from './xDisplay';
 
 const chickenAtLunch = { id: 'food-1700000000001-1700000000500', ...chickenBreast150g };
 const mealsWithChicken = [
@@ -161,7 +163,7 @@ describe('the food table in a window of the opening width', () => {
     expect(await deleteInView()).toBe(false);
 
     await page.wheelRight('.food-list', 10);
-    expect(await deleteInView()).toBe(true);
+    await poll('the delete button to scroll into view', deleteInView);
     await page.click('.delete-button');
     expect(await page.run("return document.querySelector('.modal-body strong')?.textContent")).toBe('Chicken Breast');
   });

@@ -1,6 +1,8 @@
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { chickenBreast, chickenBreast150g } from '../../ui/testing/sampleFoods';
-import { startDisplay, startProgram, type Display, type RunningProgram } from './harness';
+import { startProgram, type RunningProgram } from './harness';
+import { poll } from './poll';
+import { startDisplay, type Display } from './xDisplay';
 import { PageDriver } from './pageDriver';
 import { screenshotPath, startWithData, type DataFiles } from './startWithData';
 
@@ -20,8 +22,6 @@ afterEach(async () => {
 
 const rice = { id: 'food-1700000000002', name: 'Rice', unit: 'g', macroPer: 100, protein: 2.7, carbs: 28, fats: 0.3, calories: 130 };
 const chickpeas = { ...chickenBreast, id: 'food-1700000000003', name: 'Chickpeas' };
-
-const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
 type StoredMeals = Array<{ name: string; foods: Array<Record<string, unknown>> }>;
 
@@ -51,13 +51,22 @@ function texts(page: PageDriver, selector: string): Promise<string[]> {
 }
 
 async function storedMealsMatch(page: PageDriver, what: string, check: (meals: StoredMeals) => boolean): Promise<StoredMeals> {
-  const deadline = Date.now() + 10_000;
-  for (;;) {
+  return poll(`meals.json to hold ${what}`, () => {
     const meals = page.stored('meals.json', 'meals') as StoredMeals | undefined;
-    if (meals && check(meals)) return meals;
-    if (Date.now() > deadline) throw new Error(`meals.json never held ${what}; it holds ${JSON.stringify(meals)}`);
-    await sleep(100);
-  }
+    return meals && check(meals) ? meals : undefined;
+  }, { timeoutMs: 10_000 }).catch((error: Error) => {
+    throw new Error(`${error.message}; it holds ${JSON.stringify(page.stored('meals.json', 'meals'))}`);
+  });
+}
+
+/** Counts the page's refused form submissions: each one fires "invalid" at the field. */
+async function countRefusals(page: PageDriver): Promise<void> {
+  await page.run("window.refusals = 0; document.addEventListener('invalid', () => { window.refusals += 1; }, true)");
+}
+
+/** Counts the clicks that reach the page, with the class of the element each one landed on. */
+async function recordClicks(page: PageDriver): Promise<void> {
+  await page.run("window.clicks = []; document.addEventListener('click', (event) => window.clicks.push(event.target.className), true)");
 }
 
 async function screenshot(page: PageDriver, name: string): Promise<void> {
@@ -141,9 +150,11 @@ describe('the home screen of the real program', () => {
     await chooseFood(page, 'Breakfast', 'chi', 'Chicken Breast');
     await page.press(...keys);
     expect(await page.run('return document.querySelector("#quantity").value')).toBe(quantity);
+    await countRefusals(page);
     await page.press('Return');
     await page.click('.modal-content button[type=submit]');
-    await sleep(500);
+    // Both tries are over once the web view has refused each of them.
+    await page.waitFor('two refused submissions', 'return window.refusals === 2');
     expect(await page.run('return document.querySelector("#quantity").value')).toBe(quantity);
     expect(await page.run('return document.querySelector("#quantity").validity[arguments[0]]', flaw)).toBe(true);
     expect(await page.run("return !!document.querySelector('.modal-overlay')")).toBe(true);
@@ -196,8 +207,10 @@ describe('the home screen of the real program', () => {
 
     await page.click('.reset-button');
     await page.waitFor('the reset dialog', "return !!document.querySelector('.modal-overlay')");
+    await recordClicks(page);
     await page.navigate('Goals');
-    await sleep(500);
+    // The click has been handled once the page has seen it; it landed on the dimmed layer.
+    expect(await page.waitFor<string[]>('the click', 'return window.clicks.length > 0 && window.clicks')).toEqual(['modal-overlay']);
     expect(await page.run('return location.pathname')).toBe('/');
     expect(await texts(page, '.nav-link.active')).toEqual(['Home']);
     expect(await page.run("return !!document.querySelector('.modal-overlay')")).toBe(true);
@@ -211,8 +224,9 @@ describe('the home screen of the real program', () => {
     expect(await page.run('return history.length')).toBe(2);
     expect(await page.run("return !!document.querySelector('.home-screen')")).toBe(false);
 
+    await recordClicks(page);
     await page.navigate('Goals');
-    await sleep(300);
+    await page.waitFor('the second click on Goals', 'return window.clicks.length === 1');
     expect(await page.run('return history.length')).toBe(2);
 
     await page.run('history.back()');
@@ -222,12 +236,11 @@ describe('the home screen of the real program', () => {
     await page.run('history.forward()');
     await page.waitFor('the screen of /goals', "return location.pathname === '/goals' && !document.querySelector('.home-screen')");
     const goalsContent = await page.run<string>("return document.querySelector('main.app-content').innerHTML");
-    await page.run('setTimeout(() => location.reload(), 0)');
-    // The reload replaces the document; wait for it before looking at the new one.
-    await sleep(1500);
+    // The old document carries a mark that the reloaded one does not.
+    await page.run('window.beforeReload = true; setTimeout(() => location.reload(), 0)');
     await page.waitFor(
       'the reloaded page',
-      "return document.readyState === 'complete' && !document.querySelector('.loading-overlay') && !!document.querySelector('.app-nav')",
+      "return !window.beforeReload && document.readyState === 'complete' && !document.querySelector('.loading-overlay') && !!document.querySelector('.app-nav')",
     );
     // The reloaded page shows the very screen that the link showed, and marks "Home" afresh.
     expect(await page.run('return location.pathname')).toBe('/goals');

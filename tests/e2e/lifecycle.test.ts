@@ -1,6 +1,10 @@
 import { existsSync } from 'node:fs';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { spawnProgram, startDisplay, startProgram, startSessionBus, type Display, type ProgramProcess, type RunningProgram } from './harness';
+import { startProgram, type RunningProgram } from './harness';
+import { poll } from './poll';
+import { spawnProgram, type ProgramProcess } from './programProcess';
+import { startSessionBus } from './sessionBus';
+import { startDisplay, type Display } from './xDisplay';
 
 let display: Display;
 const cleanups: Array<() => Promise<void> | void> = [];
@@ -73,10 +77,8 @@ describe('a second start on the same data', () => {
   test('without a session bus ends with status 75 and a message, and writes nothing', async () => {
     const first = await started();
     await setWithoutSaving(first, { protein: 1, carbs: 2, fats: 3, calories: 4 });
-    // Let the first one's automatic save (100 ms) happen before the second start.
-    await new Promise((done) => setTimeout(done, 500));
-    const before = first.readDataFile('exit-save.json');
-    expect(before).not.toBeNull();
+    // The first one's automatic save has written the file before the second start.
+    const before = await poll('the automatic save of exit-save.json', () => first.readDataFile('exit-save.json'));
 
     const second = spawned({ display, home: first.home });
     const { code, stderr } = await second.waitForExit();
@@ -89,8 +91,10 @@ describe('a second start on the same data', () => {
     expect(answer.ok).toBe(false);
     expect((await first.stop()).code).toBe(0);
     const third = spawned({ display, home: first.home });
-    await new Promise((done) => setTimeout(done, 3000));
-    expect(third.running).toBe(true);
+    await poll('the third start to show its window', () => {
+      if (!third.running) throw new Error(`the third start ended: ${third.stderr}`);
+      return display.windows('Fuelog').length === 1;
+    });
     expect((await third.stop()).code).toBe(0);
   });
 

@@ -1,7 +1,11 @@
 import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { applicationId, startDisplay, startProgram, startSessionBus, type Display, type RunningProgram, type SessionBus } from './harness';
+import { startProgram, type RunningProgram } from './harness';
+import { poll } from './poll';
+import { applicationId } from './programProcess';
+import { startSessionBus, type SessionBus } from './sessionBus';
+import { startDisplay, type Display } from './xDisplay';
 
 let display: Display;
 let app: RunningProgram;
@@ -18,28 +22,45 @@ afterAll(async () => {
   display?.stop();
 });
 
-const pause = (ms: number) => new Promise((done) => setTimeout(done, ms));
+function fieldToHold(id: string, value: string): Promise<unknown> {
+  return poll(`the field #${id} to hold "${value}"`, async () =>
+    (await app.session.execute('return document.getElementById(arguments[0]).value', id)) === value,
+  );
+}
+
+function fieldSelected(id: string, length: number): Promise<unknown> {
+  return poll(`the whole text of #${id} to be selected`, async () =>
+    (await app.session.execute<number[]>(
+      'const field = document.getElementById(arguments[0]); return [field.selectionStart, field.selectionEnd]',
+      id,
+    )).join() === `0,${length}`,
+  );
+}
 
 describe('the menubar', () => {
   test('edits the focused field with Control-A, C, X, V and Z', async () => {
     await app.session.execute(
       `document.body.innerHTML = '<input id="from" value="twelve grams"><input id="to">';
+       window.copies = 0;
+       document.addEventListener('copy', () => { window.copies += 1; });
        document.getElementById('from').focus();`,
     );
+    // Each key's effect is awaited before the next: the keys travel through the window's
+    // menu actions, and the next step must not overtake them.
     app.pressKeys('ctrl+a');
+    await fieldSelected('from', 'twelve grams'.length);
     app.pressKeys('ctrl+c');
+    await poll('the copy', async () => (await app.session.execute<number>('return window.copies')) === 1);
     await app.session.execute("document.getElementById('to').focus()");
     app.pressKeys('ctrl+v');
-    await pause(300);
-    expect(await app.session.execute("return document.getElementById('to').value")).toBe('twelve grams');
+    await fieldToHold('to', 'twelve grams');
 
     app.pressKeys('ctrl+a');
+    await fieldSelected('to', 'twelve grams'.length);
     app.pressKeys('ctrl+x');
-    await pause(300);
-    expect(await app.session.execute("return document.getElementById('to').value")).toBe('');
+    await fieldToHold('to', '');
     app.pressKeys('ctrl+z');
-    await pause(300);
-    expect(await app.session.execute("return document.getElementById('to').value")).toBe('twelve grams');
+    await fieldToHold('to', 'twelve grams');
   });
 
   test('shows the six menus with their items, without the ones that have no counterpart here', async () => {
@@ -66,7 +87,7 @@ describe('the menubar', () => {
     );
 
     gdbus('org.gtk.Actions.Activate', 'about', '[]', '{}');
-    await pause(1500);
+    await poll('the About window', () => display.windows('About Fuelog').length > 0);
     expect(display.windows('About Fuelog')).toHaveLength(1);
     const shots = process.env.FUELOG_SCREENSHOTS;
     display.windowScreenshot('About Fuelog', shots && join(shots, 'about.png'));

@@ -1,7 +1,8 @@
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startDisplay, type Display, type RunningProgram } from './harness';
+import type { RunningProgram } from './harness';
 import type { PageDriver } from './pageDriver';
 import { screenshotPath, startWithData } from './startWithData';
+import { startDisplay, type Display } from './xDisplay';
 
 // A meal shows its totals row only when it holds an entry.
 const lunchWithRice = [

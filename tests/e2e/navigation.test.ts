@@ -3,7 +3,10 @@ import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { rootOrigin, startDisplay, startProgram, type Display, type RunningProgram } from './harness';
+import { startProgram, type RunningProgram } from './harness';
+import { poll } from './poll';
+import { rootOrigin } from './programProcess';
+import { startDisplay, type Display } from './xDisplay';
 
 let display: Display;
 let app: RunningProgram;
@@ -28,12 +31,14 @@ afterAll(async () => {
   display?.stop();
 });
 
-const settle = () => new Promise((done) => setTimeout(done, 1500));
+const escaped = (text: string) => text.replace(/[.*+?^${}()|[\]\\/]/g, '\\$&');
 
 describe('the web view shows only its own origin', () => {
   test('refuses a frame of another origin', async () => {
     await app.session.execute(
-      `for (const source of arguments) {
+      `window.refusedFrames = [];
+       document.addEventListener('securitypolicyviolation', (event) => window.refusedFrames.push(event.blockedURI));
+       for (const source of arguments) {
          const frame = document.createElement('iframe');
          frame.className = 'foreign';
          frame.src = source;
@@ -42,7 +47,8 @@ describe('the web view shows only its own origin', () => {
       'https://example.com/',
       outsideUrl,
     );
-    await settle();
+    // The page's policy refuses each frame before it asks for anything, and says so.
+    await poll('both frames to be refused', () => app.session.execute<boolean>('return window.refusedFrames.length === 2'));
     // A frame that had loaded the other origin could not be read from here.
     const frames = await app.session.execute<string[]>(
       "return [...document.querySelectorAll('iframe.foreign')].map((frame) => frame.contentWindow.location.href)",
@@ -53,16 +59,20 @@ describe('the web view shows only its own origin', () => {
 
   test.each(['https://example.com/', 'outside'])('refuses to navigate the window to %s', async (target) => {
     const url = target === 'outside' ? outsideUrl : target;
+    const refusal = new RegExp(`refused navigation to ${escaped(url)}$`);
+    const before = app.program.logLines(refusal).length;
     await app.session.execute('location.href = arguments[0]', url);
-    await settle();
+    await app.program.logged(refusal, before + 1);
     expect(await app.session.url()).toMatch(new RegExp(`^${rootOrigin}`));
     expect(await app.session.execute('return typeof window.HostBridge')).toBe('object');
     expect(outsideRequests).toEqual([]);
   });
 
   test('opens no new window for a script', async () => {
-    await app.session.execute('window.open(arguments[0]); window.open(arguments[1], "_blank")', outsideUrl, rootOrigin);
-    await settle();
+    // The refusal is immediate: window.open answers no window.
+    expect(
+      await app.session.execute('return [window.open(arguments[0]), window.open(arguments[1], "_blank")]', outsideUrl, rootOrigin),
+    ).toEqual([null, null]);
     expect(await app.session.windowHandles()).toHaveLength(1);
     expect(display.windows('Fuelog')).toHaveLength(1);
     expect(outsideRequests).toEqual([]);
@@ -102,12 +112,10 @@ describe('links that leave the page', () => {
     const pageTop = window.y + window.height - 600;
     app.clickAt(window.x + boxes[0].x, pageTop + boxes[0].y);
     app.clickAt(window.x + boxes[1].x, pageTop + boxes[1].y, 'ctrl');
-    await settle();
 
-    expect(existsSync(opened) ? readFileSync(opened, 'utf8').trim().split('\n').sort() : []).toEqual([
-      `${outsideUrl}blank`,
-      `${outsideUrl}control`,
-    ]);
+    const openedUrls = () => (existsSync(opened) ? readFileSync(opened, 'utf8').trim().split('\n').sort() : []);
+    await poll('both links to reach the default application', () => openedUrls().length === 2);
+    expect(openedUrls()).toEqual([`${outsideUrl}blank`, `${outsideUrl}control`]);
     expect(outsideRequests).toEqual([]);
     expect(await app.session.url()).toMatch(new RegExp(`^${rootOrigin}`));
   });

@@ -3,12 +3,36 @@
  * harness's WebDriver session, and clicked and typed into with real X events (WebKitWebDriver
  * refuses synthesized pointer and key input for this window), so the web view handles them as
  * it handles a person's.
+ *
+ * Every action waits until the page has seen its input (the pointer's arrival, the button's
+ * release, each key's release, the wheel's turn) before it returns, so the next look at the
+ * page finds the action handled, however busy the machine is.
  */
-import { spawnSync } from 'node:child_process';
 import { isDeepStrictEqual } from 'node:util';
-import type { Display, RunningProgram, WindowInfo } from './harness';
+import type { RunningProgram } from './harness';
+import { poll } from './poll';
+import type { Display, WindowInfo } from './xDisplay';
 
-const sleep = (ms: number) => new Promise<void>((done) => setTimeout(done, ms));
+interface InputSeen {
+  keyReleases: number;
+  buttonReleases: number;
+  wheelTurns: number;
+  pointer: [number, number] | null;
+}
+
+// Counts the input that reaches the document, in the capture phase so that nothing the page
+// does with an event hides it. Installed once per document; a reload installs it afresh.
+const inputSeenScript = `
+  if (!window.__inputSeen) {
+    const seen = { keyReleases: 0, buttonReleases: 0, wheelTurns: 0, pointer: null };
+    const modifiers = ['Shift', 'Control', 'Alt', 'Meta'];
+    addEventListener('keyup', (event) => { if (!modifiers.includes(event.key)) seen.keyReleases += 1; }, true);
+    addEventListener('pointerup', () => { seen.buttonReleases += 1; }, true);
+    addEventListener('wheel', () => { seen.wheelTurns += 1; }, { capture: true, passive: true });
+    addEventListener('pointermove', (event) => { seen.pointer = [event.clientX, event.clientY]; }, true);
+    window.__inputSeen = seen;
+  }
+  return window.__inputSeen;`;
 
 export class PageDriver {
   constructor(
@@ -23,13 +47,7 @@ export class PageDriver {
 
   /** Polls `script` until it answers something truthy, and answers that. */
   async waitFor<T>(what: string, script: string, ...args: unknown[]): Promise<T> {
-    const deadline = Date.now() + 20_000;
-    for (;;) {
-      const value = await this.run<T>(script, ...args);
-      if (value) return value;
-      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-      await sleep(100);
-    }
+    return poll(what, () => this.run<T>(script, ...args).then((value) => value || undefined)) as Promise<T>;
   }
 
   /** Waits until the start-up load has ended and the overlay is gone. */
@@ -64,8 +82,11 @@ export class PageDriver {
   /** A real click on the centre of the element matching `css` (and showing `text`, when given). */
   async click(css: string, text?: string): Promise<void> {
     await this.pointAt(css, text);
-    this.xdotool(['click', '1']);
-    await this.settle();
+    await this.inputSeen(
+      'the click',
+      () => this.display.xdotool(['click', '1']),
+      (before, now) => now.buttonReleases > before.buttonReleases,
+    );
   }
 
   /** Moves the pointer onto the centre of the element matching `css` (and showing `text`). */
@@ -78,19 +99,29 @@ export class PageDriver {
     const screenX = Math.round(window.x + x);
     const screenY = Math.round(pageTop + y);
     // Under Xvfb the web view misses a pointer move that keeps the pointer's column, so the
-    // pointer comes to the target from a point beside it.
-    this.xdotool(['mousemove', '--sync', String(screenX + 3), String(screenY + 3)]);
-    this.xdotool(['mousemove', '--sync', String(screenX), String(screenY)]);
-    // The web view takes the move asynchronously; a press that comes before it has seen the
-    // move lands where the pointer was.
-    await sleep(200);
+    // pointer comes to the target from a point beside it. A press that comes before the web
+    // view has seen the move lands where the pointer was, so wait until the page has seen it.
+    await this.inputSeen(
+      `the pointer at ${css}${text === undefined ? '' : ` "${text}"`} (${screenX - window.x}, ${screenY - pageTop})`,
+      () => {
+        this.display.xdotool(['mousemove', '--sync', String(screenX + 3), String(screenY + 3)]);
+        this.display.xdotool(['mousemove', '--sync', String(screenX), String(screenY)]);
+      },
+      (_, now) =>
+        now.pointer !== null &&
+        Math.abs(now.pointer[0] - (screenX - window.x)) <= 1 &&
+        Math.abs(now.pointer[1] - (screenY - pageTop)) <= 1,
+    );
   }
 
   /** Turns the pointer's sideways wheel over the element matching `css`, `notches` steps to the right. */
   async wheelRight(css: string, notches: number): Promise<void> {
     await this.pointAt(css);
-    this.xdotool(['click', '--repeat', String(notches), '--delay', '30', '7']);
-    await this.settle();
+    await this.inputSeen(
+      'the wheel',
+      () => this.display.xdotool(['click', '--repeat', String(notches), '--delay', '30', '7']),
+      (before, now) => now.wheelTurns > before.wheelTurns,
+    );
   }
 
   /** Clicks into the field and types `text` as key presses. */
@@ -101,14 +132,27 @@ export class PageDriver {
 
   /** Types `text` as key presses into the focused element. */
   async typeKeys(text: string): Promise<void> {
-    this.xdotool(['type', '--delay', '30', '--', text]);
-    await this.settle();
+    const keys = [...text].length;
+    await this.inputSeen(
+      `${keys} typed key(s) of "${text}"`,
+      () => {
+        this.focusWindow();
+        this.display.xdotool(['type', '--delay', '30', '--', text]);
+      },
+      (before, now) => now.keyReleases >= before.keyReleases + keys,
+    );
   }
 
   /** Presses keys on the focused element (xdotool names: "ctrl+a", "BackSpace", "Return", "Home"). */
   async press(...keys: string[]): Promise<void> {
-    this.xdotool(['key', '--delay', '30', ...keys]);
-    await this.settle();
+    await this.inputSeen(
+      `the key(s) ${keys.join(' ')}`,
+      () => {
+        this.focusWindow();
+        this.display.xdotool(['key', '--delay', '30', ...keys]);
+      },
+      (before, now) => now.keyReleases >= before.keyReleases + keys.length,
+    );
   }
 
   /** Selects the field's whole text and types `text` over it, as a person retyping a value. */
@@ -130,34 +174,44 @@ export class PageDriver {
   async setViewportWidth(width: number): Promise<void> {
     const window = this.window();
     // The menubar sits above the page, so the window's width is the page's width.
-    this.xdotool(['windowsize', '--sync', window.id, String(width), String(window.height)]);
+    this.display.xdotool(['windowsize', '--sync', window.id, String(width), String(window.height)]);
     await this.waitFor(`a viewport ${width}px wide`, 'return innerWidth === arguments[0]', width);
     // Navigation links animate every property, so their new padding is there only once the
     // transitions have run; they start at the first rendering update after the resize.
-    await this.run('return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
+    await this.nextFrame();
     await this.waitFor('the transitions to end', "return document.getAnimations().every((a) => a.playState !== 'running')");
   }
 
   private window(): WindowInfo {
-    const [window] = this.display.windows('Fuelog');
-    if (!window) throw new Error('the program has no window on the display');
-    return window;
+    return this.display.window('Fuelog');
   }
 
-  private xdotool(args: string[]): void {
-    const env = { ...process.env, DISPLAY: this.display.name };
-    if (args[0] === 'type' || args[0] === 'key') {
-      const focus = spawnSync('xdotool', ['windowfocus', '--sync', this.window().id], { env, encoding: 'utf8' });
-      if (focus.status !== 0) throw new Error(`xdotool windowfocus failed: ${focus.stderr}`);
-    }
-    const result = spawnSync('xdotool', args, { env, encoding: 'utf8' });
-    if (result.status !== 0) throw new Error(`xdotool ${args.join(' ')} failed: ${result.stderr}`);
+  private focusWindow(): void {
+    this.display.xdotool(['windowfocus', '--sync', this.window().id]);
   }
 
-  /** Lets the web view handle the events and React render before the next look at the page. */
-  private async settle(): Promise<void> {
-    await sleep(150);
-    await this.run('return new Promise((done) => requestAnimationFrame(() => done(true)))');
+  private nextFrame(): Promise<unknown> {
+    return this.run('return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
+  }
+
+  /**
+   * Sends input with `send`, then waits until the page's count of seen input shows it arrived
+   * (`arrived`) and the page has drawn once more, so that what the input changed is on screen.
+   */
+  private async inputSeen(
+    what: string,
+    send: () => void,
+    arrived: (before: InputSeen, now: InputSeen) => boolean,
+  ): Promise<void> {
+    const before = await this.run<InputSeen>(inputSeenScript);
+    send();
+    let now = before;
+    await poll(`the page to see ${what}`, async () => arrived(before, (now = await this.run<InputSeen>(inputSeenScript)))).catch(
+      (error: Error) => {
+        throw new Error(`${error.message}; the page saw ${JSON.stringify(now)}, and before ${JSON.stringify(before)}`);
+      },
+    );
+    await this.nextFrame();
   }
 
   /** The value last written under `key` to the store file `name`, or undefined. */
@@ -168,14 +222,12 @@ export class PageDriver {
 
   /** Waits until the store file `name` holds `expected` under `key`. */
   async storedToBe(name: string, key: string, expected: unknown): Promise<void> {
-    const deadline = Date.now() + 10_000;
-    while (!isDeepStrictEqual(this.stored(name, key), expected)) {
-      if (Date.now() > deadline) {
-        throw new Error(
-          `${name} holds ${JSON.stringify(this.stored(name, key))} under ${key}, not ${JSON.stringify(expected)}`,
-        );
-      }
-      await sleep(100);
-    }
+    await poll(
+      `${name} to hold ${JSON.stringify(expected)} under ${key}`,
+      () => isDeepStrictEqual(this.stored(name, key), expected),
+      { timeoutMs: 10_000 },
+    ).catch((error: Error) => {
+      throw new Error(`${error.message}; it holds ${JSON.stringify(this.stored(name, key))}`);
+    });
   }
 }

@@ -1,7 +1,9 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { makeHome, startProgram, type Display, type RunningProgram } from './harness';
+import { startProgram, type RunningProgram } from './harness';
 import { PageDriver } from './pageDriver';
+import { makeHome } from './programProcess';
+import type { Display } from './xDisplay';
 
 /** Store files to place in the data directory before the start, by name, as their JSON content. */
 export type DataFiles = Record<string, Record<string, unknown>>;

@@ -1,18 +1,11 @@
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import {
-  freePort,
-  programEnvironment,
-  programPath,
-  startDisplay,
-  startProgram,
-  WebDriverSession,
-  type Display,
-  type RunningProgram,
-} from './harness';
+import { startProgram, type RunningProgram } from './harness';
+import { poll } from './poll';
+import { makeHome, programEnvironment, programPath } from './programProcess';
+import { startWebDriver } from './webDriver';
+import { startDisplay, type Display } from './xDisplay';
 
 let display: Display;
 let app: RunningProgram | undefined;
@@ -51,49 +44,35 @@ describe('the main window', () => {
     await app.session.execute(
       "window.keysSeen = []; addEventListener('keydown', (event) => window.keysSeen.push((event.ctrlKey ? 'ctrl+' : '') + event.key))",
     );
-    app.pressKeys('ctrl+plus');
-    app.pressKeys('ctrl+equal');
-    app.pressKeys('ctrl+minus');
-    await new Promise((done) => setTimeout(done, 500));
-    const after = await app.session.execute<{ size: number[]; keys: string[] }>(
-      'return { size: [innerWidth, innerHeight, devicePixelRatio], keys: window.keysSeen }',
-    );
+    app.pressKeys('ctrl+plus', 'ctrl+equal', 'ctrl+minus');
+    // A new web process can take seconds to handle its first input on a busy machine, so wait
+    // until the page has seen all three before looking at its size.
+    const after = await poll('the page to see Control-plus, Control-equal and Control-minus', async () => {
+      const seen = await app!.session.execute<{ size: number[]; keys: string[] }>(
+        'return { size: [innerWidth, innerHeight, devicePixelRatio], keys: window.keysSeen }',
+      );
+      return ['ctrl++', 'ctrl+=', 'ctrl+-'].every((key) => seen.keys.includes(key)) ? seen : undefined;
+    });
     // The keys did reach the page, and nothing zoomed.
     expect(after.keys).toEqual(expect.arrayContaining(['ctrl++', 'ctrl+=', 'ctrl+-']));
     expect(after.size).toEqual([800, 600, 1]);
   });
 
   test('takes part when WebKitWebDriver starts it itself from the browser options', async () => {
-    const home = mkdtempSync(join(tmpdir(), 'fuelog-e2e-'));
-    const port = await freePort();
-    const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-      env: programEnvironment({ display, home }),
-      stdio: 'ignore',
-    });
-    const baseUrl = `http://127.0.0.1:${port}`;
+    const home = makeHome();
+    const driver = await startWebDriver([], programEnvironment({ display, home }));
     try {
-      for (let attempt = 0; ; attempt += 1) {
-        const ready = await fetch(`${baseUrl}/status`).then((response) => response.ok, () => false);
-        if (ready) break;
-        if (attempt > 100) throw new Error('WebKitWebDriver did not start');
-        await new Promise((done) => setTimeout(done, 100));
-      }
-      const created = await fetch(`${baseUrl}/session`, {
-        method: 'POST',
-        headers: { 'content-type': 'application/json' },
-        body: JSON.stringify({
-          capabilities: { alwaysMatch: { browserName: 'Fuelog', 'webkitgtk:browserOptions': { binary: programPath, args: [] } } },
-        }),
+      const { session, capabilities } = await driver.newSession({
+        browserName: 'Fuelog',
+        'webkitgtk:browserOptions': { binary: programPath, args: [] },
       });
-      const answer = (await created.json()) as { value: { sessionId: string; capabilities: { browserName: string } } };
-      expect(answer.value.capabilities.browserName).toBe('Fuelog');
-      const session = new WebDriverSession(baseUrl, answer.value.sessionId);
+      expect(capabilities.browserName).toBe('Fuelog');
       expect(await session.url()).toMatch(/^fuelog:\/\/app/);
       expect(await session.execute('return [innerWidth, innerHeight, typeof window.HostBridge]')).toEqual([800, 600, 'object']);
       // Ending the session closes the window, and with it the program.
       await session.command('DELETE', '').catch(() => undefined);
     } finally {
-      driver.kill('SIGTERM');
+      driver.stop();
       rmSync(home, { recursive: true, force: true });
     }
   });

@@ -1,0 +1,35 @@
+/**
+ * The one way a real-program test waits: for a condition, never for a length of time. These
+ * machines have two shared cores, so how long an effect takes says nothing; only a deadline
+ * that is far beyond any sound run, and a message that names what never happened.
+ */
+
+export interface PollOptions {
+  /** How long to keep looking before giving up; 20 s unless given. */
+  timeoutMs?: number;
+  /** The pause between two looks; 100 ms unless given. */
+  intervalMs?: number;
+}
+
+/**
+ * Calls `probe` until it answers something other than undefined, null or false, and answers
+ * that. A probe that throws counts as "not yet"; at the deadline the last failure is named.
+ */
+export async function poll<T>(what: string, probe: () => T | Promise<T>, options: PollOptions = {}): Promise<NonNullable<T>> {
+  const { timeoutMs = 20_000, intervalMs = 100 } = options;
+  const deadline = Date.now() + timeoutMs;
+  let lastFailure: unknown;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value !== undefined && value !== null && value !== false) return value as NonNullable<T>;
+    } catch (failure) {
+      lastFailure = failure;
+    }
+    if (Date.now() > deadline) {
+      const because = lastFailure === undefined ? '' : ` (last failure: ${String(lastFailure)})`;
+      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${because}`);
+    }
+    await new Promise<void>((done) => setTimeout(done, intervalMs));
+  }
+}
