@@ -23,7 +23,11 @@ OpenStore::OpenStore(std::string path, LoadedStoreFile loaded, std::optional<Bac
       file_unparsable_(loaded.unparsable),
       kept_aside_(loaded.kept_aside),
       timer_(std::move(timer)) {
-  for (const auto& [key, value] : contents_) written_bytes_ += member_bytes(key, value);
+  for (const auto& [key, value] : contents_) {
+    const std::size_t bytes = member_bytes(key, value);
+    member_bytes_.emplace(key, bytes);
+    written_bytes_ += bytes;
+  }
 }
 
 bool OpenStore::has(const std::string& key) {
@@ -45,8 +49,8 @@ std::optional<std::string> OpenStore::set(const std::string& key, json::Value va
   const std::size_t new_member = member_bytes(key, value);
   {
     const std::lock_guard lock(contents_mutex_);
-    const auto found = contents_.find(key);
-    const std::size_t old_member = found == contents_.end() ? 0 : member_bytes(key, found->second);
+    const auto found = member_bytes_.find(key);
+    const std::size_t old_member = found == member_bytes_.end() ? 0 : found->second;
     const std::size_t bytes = written_bytes_ - old_member + new_member;
     // A store that is over the limit already (a file written by hand) may still shrink.
     if (bytes > settings_.max_file_bytes && bytes > written_bytes_) {
@@ -54,6 +58,7 @@ std::optional<std::string> OpenStore::set(const std::string& key, json::Value va
              std::to_string(settings_.max_file_bytes) + " bytes";
     }
     contents_.insert_or_assign(key, std::move(value));
+    member_bytes_.insert_or_assign(key, new_member);
     written_bytes_ = bytes;
   }
   const std::lock_guard lock(pending_mutex_);

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -72,7 +74,9 @@ private:
 
   std::mutex contents_mutex_;
   json::Object contents_;
-  std::size_t written_bytes_;  // the size of the file that contents_ makes, near enough
+  // The size of the file that contents_ makes, near enough, and each member's share of it.
+  std::size_t written_bytes_;
+  std::map<std::string, std::size_t, std::less<>> member_bytes_;
   // The file on disk is the unparsable one met at opening; no backup is taken of it.
   bool file_unparsable_;
   bool kept_aside_;
