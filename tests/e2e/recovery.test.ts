@@ -2,10 +2,8 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, expect, test } from 'vitest';
 import { chickenBreast } from '../../ui/testing/sampleFoods';
-import { startProgram, type RunningProgram } from './harness';
-import { PageDriver } from './pageDriver';
-import { makeHome } from './programProcess';
-import { screenshotPath } from './startWithData';
+import type { RunningProgram } from './harness';
+import { screenshotPath, startWithData } from './startWithData';
 import { startDisplay, type Display } from './xDisplay';
 
 // A data file that no longer parses (cut short by a full disk, mangled by a sync tool) while
@@ -35,10 +33,9 @@ function yesterday(): string {
 test('an unparsable foods.json opens with yesterday\'s backup, and the unreadable file is kept aside', async () => {
   const cutShort = '{\n  "foods": [\n    {\n      "calories": 165,\n      "carbs": 0,\n      "fats": 3.';
   const day = yesterday();
-  const home = makeHome({ 'foods.json': cutShort, [`backups/${day}/foods.json`]: JSON.stringify({ foods: [chickenBreast] }) });
-  app = await startProgram({ display, home });
-  const page = new PageDriver(app, display);
-  await page.loaded();
+  const started = await startWithData(display, { 'foods.json': cutShort, [`backups/${day}/foods.json`]: { foods: [chickenBreast] } });
+  app = started.app;
+  const { page } = started;
 
   const [told] = await app.program.logged(/told the user: foods\.json could not be read/);
   const kept = told.match(/The unreadable file was kept as (\S+)\.$/)?.[1];
