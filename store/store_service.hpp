@@ -4,6 +4,7 @@
 // callback, so no caller ever blocks on the disk.
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,7 +32,7 @@ using AnswerCallback = std::function<void(CommandAnswer)>;
 using DataDirectoryResolver = std::function<std::optional<std::filesystem::path>()>;
 
 // The application data directory of the given identifier, from XDG_DATA_HOME, HOME or the
-// user database. Asked at each opening of a relative path.
+// user database. Asked at each opening.
 DataDirectoryResolver application_data_directory(std::string application_id);
 
 // A store file of the data directory that could not be used at opening, and the backup that
