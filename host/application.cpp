@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "host/application_icon.hpp"
 #include "host/asset_scheme.hpp"
@@ -16,12 +17,14 @@
 #include "host/core/asset_serving.hpp"
 #include "host/core/identity.hpp"
 #include "host/core/menu_model.hpp"
+#include "host/core/recovery_text.hpp"
 #include "host/data_directory_lock.hpp"
 #include "host/exit_signals.hpp"
 #include "host/exit_status.hpp"
 #include "host/g_object_ptr.hpp"
 #include "host/main_window.hpp"
 #include "host/menu_bar.hpp"
+#include "host/post_to_main.hpp"
 #include "host/signal_connection.hpp"
 #include "store/store_service.hpp"
 
@@ -121,6 +124,13 @@ private:
     store::ServiceOptions options;
     options.data_directory = data_directory;
     options.logger = log_store_diagnostic;
+    // The page opens the stores once the window shows; a recovery is told there.
+    options.on_recovery = [this, alive = std::weak_ptr<bool>(alive_)](const store::RecoveryNotice& notice) {
+      RecoveredFile file{notice.path, notice.backup_day, notice.kept_aside_as};
+      post_to_main([this, alive, file = std::move(file)] {
+        if (alive.lock()) tell(recovery_text(file));
+      });
+    };
     store_ = std::make_unique<store::StoreService>(std::move(options));
 
     // The compiled-in context: the web context with the private scheme, and the assets.
@@ -170,6 +180,18 @@ private:
       return;
     }
     window_ = std::move(std::get<std::unique_ptr<MainWindow>>(opened));
+    for (const std::string& text : untold_) window_->show_notice(text);
+    untold_.clear();
+  }
+
+  // Tells the user in the main window, once it is there, without stopping them.
+  void tell(const std::string& text) {
+    g_info("told the user: %s", text.c_str());
+    if (window_) {
+      window_->show_notice(text);
+    } else {
+      untold_.push_back(text);
+    }
   }
 
   WebKitWebView* main_view_for_automation() {
@@ -223,6 +245,9 @@ private:
   std::unique_ptr<AutomationParticipation> automation_;
   std::unique_ptr<MenuBar> menu_bar_;
   std::unique_ptr<MainWindow> window_;
+  std::vector<std::string> untold_;
+  // Work posted from the store's workers runs only while this lives.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace

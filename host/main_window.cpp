@@ -65,7 +65,14 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
   gtk_window_set_resizable(main->window_, TRUE);
   gtk_window_set_decorated(main->window_, TRUE);
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_widget), TRUE);
-  gtk_window_set_child(main->window_, view_widget);
+  // The notice bar sits above the page and takes no room while it is hidden, so the page keeps
+  // the window's full content size.
+  GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  main->notice_bar_ = std::make_unique<NoticeBar>();
+  gtk_box_append(GTK_BOX(content), main->notice_bar_->widget());
+  gtk_widget_set_vexpand(view_widget, TRUE);
+  gtk_box_append(GTK_BOX(content), view_widget);
+  gtk_window_set_child(main->window_, content);
 
   main->destroy_connection_ = SignalConnection(
       window_widget, "destroy",
@@ -102,6 +109,7 @@ void MainWindow::forget_widgets() {
   view_close_connection_.disconnect();
   window_ = nullptr;
   view_ = nullptr;
+  notice_bar_.reset();
 }
 
 void MainWindow::present() {
@@ -136,6 +144,10 @@ void MainWindow::toggle_full_screen() {
 
 void MainWindow::run_editing_command(const char* command) {
   if (view_ != nullptr) webkit_web_view_execute_editing_command(view_, command);
+}
+
+void MainWindow::show_notice(const std::string& text) {
+  if (notice_bar_) notice_bar_->show(text);
 }
 
 }  // namespace fuelog::host

@@ -12,6 +12,7 @@
 
 #include "host/command_channel.hpp"
 #include "host/g_object_ptr.hpp"
+#include "host/notice_bar.hpp"
 #include "host/signal_connection.hpp"
 #include "store/store_service.hpp"
 
@@ -48,6 +49,8 @@ public:
   void toggle_full_screen();
   // Runs one of WebKit's editing commands (WEBKIT_EDITING_COMMAND_*) on what has the focus.
   void run_editing_command(const char* command);
+  // Tells the user something above the page, without stopping them.
+  void show_notice(const std::string& text);
 
 private:
   MainWindow() = default;
@@ -57,6 +60,7 @@ private:
   // window is destroyed.
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  std::unique_ptr<NoticeBar> notice_bar_;
   g_object_ptr<WebKitUserContentManager> content_manager_;
   std::unique_ptr<CommandChannel> channel_;
   SignalConnection destroy_connection_;

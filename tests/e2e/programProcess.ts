@@ -5,7 +5,7 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { poll } from './poll';
 import type { Display } from './xDisplay';
@@ -37,15 +37,17 @@ export interface SpawnOptions {
 }
 
 /**
- * A fresh home directory, with `dataFiles` (name to content) already in the program's data
- * directory: pass it as `home` to start the program on prepared data.
+ * A fresh home directory, with `dataFiles` (path inside the data directory to content, e.g.
+ * 'foods.json' or 'backups/2026-03-14/foods.json') already in the program's data directory:
+ * pass it as `home` to start the program on prepared data.
  */
 export function makeHome(dataFiles: Record<string, string | Buffer> = {}): string {
   const home = mkdtempSync(join(tmpdir(), 'fuelog-e2e-'));
   const dataDirectory = join(home, 'data', applicationId);
   for (const [name, content] of Object.entries(dataFiles)) {
-    mkdirSync(dataDirectory, { recursive: true });
-    writeFileSync(join(dataDirectory, name), content);
+    const path = join(dataDirectory, name);
+    mkdirSync(dirname(path), { recursive: true });
+    writeFileSync(path, content);
   }
   return home;
 }

@@ -5,8 +5,11 @@ import { PageDriver } from './pageDriver';
 import { makeHome } from './programProcess';
 import type { Display } from './xDisplay';
 
-/** Store files to place in the data directory before the start, by name, as their JSON content. */
-export type DataFiles = Record<string, Record<string, unknown>>;
+/**
+ * Files to place in the data directory before the start, by path inside it: a store file's JSON
+ * content, or text to write as it stands (a file that does not parse).
+ */
+export type DataFiles = Record<string, Record<string, unknown> | string>;
 
 /**
  * Starts the program on a fresh home whose data directory holds `files`, and waits until the
@@ -16,7 +19,9 @@ export async function startWithData(
   display: Display,
   files: DataFiles = {},
 ): Promise<{ app: RunningProgram; page: PageDriver }> {
-  const contents = Object.fromEntries(Object.entries(files).map(([name, value]) => [name, JSON.stringify(value)]));
+  const contents = Object.fromEntries(
+    Object.entries(files).map(([name, value]) => [name, typeof value === 'string' ? value : JSON.stringify(value)]),
+  );
   const app = await startProgram({ display, home: makeHome(contents) });
   const page = new PageDriver(app, display);
   await page.loaded();
