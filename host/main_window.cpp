@@ -84,6 +84,8 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
       G_CALLBACK(+[](WebKitWebView*, gpointer self) { static_cast<MainWindow*>(self)->close(); }),
       main.get());
 
+  main->recovery_ = std::make_unique<WebProcessRecovery>(main->window_, main->view_, *main->channel_);
+
   // The menubar exists once the window is realized; its height is only known then.
   gtk_widget_realize(window_widget);
   gtk_window_set_default_size(main->window_, settings.content_width,
@@ -100,11 +102,13 @@ MainWindow::~MainWindow() {
   // Disconnect first so that destroying the window calls back into nothing.
   destroy_connection_.disconnect();
   view_close_connection_.disconnect();
+  recovery_.reset();
   if (channel_) channel_->close();
   if (window_ != nullptr) gtk_window_destroy(window_);
 }
 
 void MainWindow::forget_widgets() {
+  recovery_.reset();
   if (channel_) channel_->close();
   view_close_connection_.disconnect();
   window_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The one window labelled "main": its web view, the page loaded at the private scheme's root,
-// the command channel and the navigation policy. The menubar's actions act on it.
+// the command channel, the navigation policy and the recovery from an ended web process. The
+// menubar's actions act on it.
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -14,6 +15,7 @@
 #include "host/g_object_ptr.hpp"
 #include "host/notice_bar.hpp"
 #include "host/signal_connection.hpp"
+#include "host/web_process_recovery.hpp"
 #include "store/store_service.hpp"
 
 namespace fuelog::host {
@@ -63,6 +65,7 @@ private:
   std::unique_ptr<NoticeBar> notice_bar_;
   g_object_ptr<WebKitUserContentManager> content_manager_;
   std::unique_ptr<CommandChannel> channel_;
+  std::unique_ptr<WebProcessRecovery> recovery_;
   SignalConnection destroy_connection_;
   SignalConnection view_close_connection_;
 };

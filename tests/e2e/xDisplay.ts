@@ -31,6 +31,8 @@ export interface Display {
    * validation message, for one) are windows of their own with the program's title.
    */
   window(title: string): WindowInfo;
+  /** Whether the window is mapped and shown (a window can exist before it is, and after). */
+  viewable(window: WindowInfo): boolean;
   /** Runs xdotool on this display with `args`; throws with its message when it fails. */
   xdotool(args: string[]): void;
   /** Gives the keyboard focus to the window titled `title`, then presses `keys` (xdotool key syntax). */
@@ -79,6 +81,8 @@ export async function startDisplay(): Promise<Display> {
     if (!largest) throw new Error(`no window titled ${title} on the display`);
     return largest;
   };
+  const viewable = (shown: WindowInfo) =>
+    /Map State: IsViewable/.test(spawnSync('xwininfo', ['-id', shown.id], { env, encoding: 'utf8' }).stdout);
   const xdotool = (args: string[]) => {
     const result = spawnSync('xdotool', args, { env, encoding: 'utf8' });
     if (result.status !== 0) throw new Error(`xdotool ${args.join(' ')} failed: ${result.stderr}`);
@@ -89,6 +93,7 @@ export async function startDisplay(): Promise<Display> {
     windowScreenshot: (title: string, path?: string) => capture(['-id', window(title).id], path),
     windows,
     window,
+    viewable,
     xdotool,
     pressKeys(title: string, ...keys: string[]) {
       xdotool(['windowfocus', '--sync', window(title).id]);
