@@ -92,30 +92,30 @@ describe('the start-up load', () => {
   // A merge that drops a meal's name or a record the page cannot use keeps the stored list
   // in a copy beside the file first.
   test.each([
-    ['the day in order is kept', day([a], [b], [c], [d]), day([a], [b], [c], [d]), [], false],
+    ['the day in order is kept', day([a], [b], [c], [d]), day([a], [b], [c], [d]), false, false],
     ['a shuffled day returns entries to their meals',
       [meal('Lunch', b), meal('Breakfast', a), meal('Dinner', c), meal('Snacks', d)],
-      day([a], [b], [c], [d]), ['meals.json'], false],
+      day([a], [b], [c], [d]), true, false],
     ['a fifth meal goes to Snacks after its own entries',
-      [...day([a], [], [], [b]), meal('Late bite', c, d)], day([a], [], [], [b, c, d]), ['meals.json'], true],
-    ['a name is matched case-sensitively', [meal('breakfast', a)], day([], [], [], [a]), ['meals.json'], true],
+      [...day([a], [], [], [b]), meal('Late bite', c, d)], day([a], [], [], [b, c, d]), true, true],
+    ['a name is matched case-sensitively', [meal('breakfast', a)], day([], [], [], [a]), true, true],
     ['Breakfast is looked for before Lunch', [meal('Lunch or Breakfast', a), meal('Dinner party', b)],
-      day([a], [], [b], []), ['meals.json'], true],
-    ['an empty list becomes the four meals', [], day([], [], [], []), ['meals.json'], false],
+      day([a], [], [b], []), true, true],
+    ['an empty list becomes the four meals', [], day([], [], [], []), true, false],
     ['an empty meal is skipped whatever its name', [meal('Dinner', e), { name: 7, foods: [] }],
-      day([], [], [e], []), ['meals.json'], true],
+      day([], [], [e], []), true, true],
     ['a meal without an entry list adds no entries', [meal('Breakfast', f), { name: 'Lunch' }],
-      day([f], [], [], []), ['meals.json'], false],
+      day([f], [], [], []), true, false],
     ['a meal whose name is not text goes to Snacks', [meal('Breakfast', f), { name: null, foods: [a] }],
-      day([f], [], [], [a]), ['meals.json'], false],
+      day([f], [], [], [a]), true, false],
     ['a member that is not a meal is passed over', [meal('Breakfast', f), null, meal('Dinner'), meal('Snacks')],
-      day([f], [], [], []), ['meals.json'], false],
+      day([f], [], [], []), true, false],
   ])('%s', async (_case, stored, expected, savedWhileLoading, keptAside) => {
     const { result, writtenFiles } = await startWith(stored);
     expect(result.current.meals).toEqual(expected);
     expect(writtenFiles()).toEqual([
       ...(keptAside ? ['meals.json.corrupt-*'] : []),
-      ...savedWhileLoading,
+      ...(savedWhileLoading ? ['meals.json'] : []),
       'foods.json',
       'meals.json',
       'targets.json',
