@@ -1,3 +1,4 @@
+import { readdirSync } from 'node:fs';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { chickenBreast as chicken, chickenBreast150g } from '../../ui/testing/sampleFoods';
 import type { RunningProgram } from './harness';
@@ -200,5 +201,25 @@ describe('the goals on disk', () => {
     expect(await calculated()).toBe('937.82 kcal');
     await page.click('.goals-form button', 'Save Goals');
     await page.storedToBe('targets.json', 'targets', { protein: 100.46, carbs: -10, fats: 64, calories: 938 });
+  });
+});
+
+describe('stored data the page cannot use', () => {
+  test('a deleted food that held some is kept in a copy beside foods.json', async () => {
+    const oats = { id: 'food-1700000000009', name: 'Oats', unit: 'g', macroPer: 100, protein: '13.5', carbs: 68, fats: 7, calories: 389, brand: 'Acme' };
+    const page = await start({ 'foods.json': { foods: [oats, chicken] } });
+    await page.navigate('Food Database');
+    expect((await tableRows(page)).map((row) => row.slice(0, 4))).toEqual([
+      ['Oats', 'g', '100', '0g'],
+      ['Chicken Breast', 'g', '100', '31g'],
+    ]);
+    await page.click('.food-table tbody tr:nth-child(1) .delete-button');
+    await page.click('.delete-confirm-button');
+    await page.storedToBe('foods.json', 'foods', [chicken]);
+
+    const copy = await poll('a copy beside foods.json', () =>
+      readdirSync(page.app.program.dataDirectory).find((name) => /^foods\.json\.corrupt-\d{8}T\d{6}Z$/.test(name)),
+    );
+    expect(page.stored(copy, 'foods')).toEqual([oats, chicken]);
   });
 });

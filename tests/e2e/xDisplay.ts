@@ -42,7 +42,9 @@ export interface Display {
 
 export async function startDisplay(): Promise<Display> {
   // -displayfd lets Xvfb pick a free display number itself, so parallel runs never collide.
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+  // -noreset: by default the server resets when its last client leaves, and a program started
+  // again on the data of one just stopped can then find no display to open.
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
   let serverError = '';
