@@ -208,8 +208,8 @@ describe('AddFoodToMealDialog', () => {
   });
 
   it('the close mark and Cancel close without adding', async () => {
-    const { user, onAddFood, onClose, container } = renderDialog();
-    await user.click(container.querySelector('.close-button') as HTMLElement);
+    const { user, onAddFood, onClose } = renderDialog();
+    await user.click(screen.getByRole('button', { name: 'Close' }));
     await user.click(screen.getByRole('button', { name: 'Cancel' }));
     expect(onClose).toHaveBeenCalledTimes(2);
     expect(onAddFood).not.toHaveBeenCalled();
