@@ -88,7 +88,7 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods }: AddFoodToMea
   };
 
   return (
-    <ModalFrame title={`Add Food to ${mealName}`} onClose={onClose}>
+    <ModalFrame title={`Add Food to ${mealName}`} onClose={onClose} closesOnEscape={true}>
       <form onSubmit={submit}>
         <div className={isResultAreaShown ? 'form-group with-results' : 'form-group'}>
           <label htmlFor="food-search">Search Food:</label>

@@ -183,6 +183,7 @@ describe('FoodEditorDialog in add mode', () => {
   it.each([
     ['"Cancel"', (user: User) => user.click(screen.getByRole('button', { name: 'Cancel' }))],
     ['the close mark', (user: User) => user.click(screen.getByRole('button', { name: 'Close' }))],
+    ['Escape', (user: User) => user.keyboard('{Escape}')],
   ])('%s closes without handing anything back', async (_control, close) => {
     const { onSaveFood, onClose, user } = renderEditor();
     await user.type(field('Food Name:'), 'Oats');

@@ -67,7 +67,7 @@ export function FoodEditorDialog({ isOpen, onClose, onSaveFood, editFood = null 
   };
 
   return (
-    <ModalFrame title={isEditing ? 'Edit Food' : 'Add New Food'} onClose={onClose}>
+    <ModalFrame title={isEditing ? 'Edit Food' : 'Add New Food'} onClose={onClose} closesOnEscape={true}>
       <form onSubmit={handleSubmit}>
         <div className="form-group">
           <label htmlFor="name">Food Name:</label>

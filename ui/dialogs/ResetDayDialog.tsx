@@ -19,6 +19,7 @@ export function ResetDayDialog({ isOpen, onClose, onConfirm }: ResetDayDialogPro
     <ModalFrame
       title="Reset Day"
       onClose={onClose}
+      closesOnEscape={false}
       description={
         <>
           <p>Are you sure you want to reset all meals for today?</p>
