@@ -4,7 +4,7 @@ import axe from 'axe-core';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { Meal } from '../nutrition/records';
 import { AppShell } from './shell/AppShell';
-import { blockingFindings, findingsOf, REPORTED_ONLY } from './testing/axeFindings';
+import { blockingFindings, findingsOf, RULES_JSDOM_CANNOT_JUDGE } from './testing/axeFindings';
 import { WithAppContext, fakeAppContext } from './testing/fakeAppContext';
 import { renderWithAppState, type StoredData } from './testing/renderWithAppState';
 import { chickenBreast, chickenBreast150g } from './testing/sampleFoods';
@@ -57,7 +57,7 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
 async function blockingFindingsOnPage(container: HTMLElement) {
   const results = await axe.run(container, {
     resultTypes: ['violations'],
-    rules: Object.fromEntries(REPORTED_ONLY.map((rule) => [rule, { enabled: false }])),
+    rules: Object.fromEntries(RULES_JSDOM_CANNOT_JUDGE.map((rule) => [rule, { enabled: false }])),
   });
   return blockingFindings(findingsOf(results.violations));
 }
