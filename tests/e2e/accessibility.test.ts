@@ -1,12 +1,10 @@
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { afterAll, describe, expect, test } from 'vitest';
 import { blockingFindings, findingsOf, type Finding, type Violation } from '../../ui/testing/axeFindings';
 import { chickenBreast, chickenBreast150g } from '../../ui/testing/sampleFoods';
-import type { RunningProgram } from './harness';
 import type { PageDriver } from './pageDriver';
-import { screenshotPath, startWithData, type DataFiles } from './startWithData';
-import { startDisplay, type Display } from './xDisplay';
+import { programPerTest, screenshotPath, type DataFiles } from './startWithData';
 
 // The real web view, checked by axe-core injected through WebDriver on every screen and dialog,
 // and worked with the keyboard alone: real key presses on the window, one flow per dialog kind.
@@ -23,23 +21,7 @@ const mealsWithLunch = [
 ];
 const data: DataFiles = { 'foods.json': { foods: [chickenBreast, rice] }, 'meals.json': { meals: mealsWithLunch } };
 
-let display: Display;
-let app: RunningProgram | undefined;
-
-beforeAll(async () => {
-  display = await startDisplay();
-});
-afterAll(() => display?.stop());
-afterEach(async () => {
-  await app?.dispose();
-  app = undefined;
-});
-
-async function start(files: DataFiles = data): Promise<PageDriver> {
-  const started = await startWithData(display, files);
-  app = started.app;
-  return started.page;
-}
+const start = programPerTest();
 
 function dialogShown(page: PageDriver, title: string): Promise<unknown> {
   return page.waitFor(`the dialog "${title}"`, "return document.querySelector('.modal-header h2')?.textContent === arguments[0]", title);
@@ -83,18 +65,23 @@ describe('axe-core in the real web view', () => {
     }
   });
 
+  /** Clicks the element matching `css`, waits for the dialog titled `title` and checks it as `state`. */
+  async function checkDialog(page: PageDriver, css: string, title: string, state: string): Promise<void> {
+    await page.click(css);
+    await dialogShown(page, title);
+    await check(page, state);
+  }
+
   const blockingSince = (first: number) =>
     checked.slice(first).map(({ state, findings }) => ({ state, blocking: blockingFindings(findings) }));
   const noneBlockingSince = (first: number) => checked.slice(first).map(({ state }) => ({ state, blocking: [] }));
 
   test('finds nothing serious or critical on any screen or dialog', async () => {
-    const page = await start();
+    const page = await start(data);
     const first = checked.length;
 
     await check(page, 'home-with-entry');
-    await page.click('.meal-card:nth-of-type(2) .add-food-button');
-    await dialogShown(page, 'Add Food to Lunch');
-    await check(page, 'add-food-open');
+    await checkDialog(page, '.meal-card:nth-of-type(2) .add-food-button', 'Add Food to Lunch', 'add-food-open');
     await page.type('#food-search', 'i');
     await page.waitFor('two results', "return document.querySelectorAll('.food-search-item').length === 2");
     await check(page, 'add-food-results');
@@ -107,9 +94,7 @@ describe('axe-core in the real web view', () => {
     await check(page, 'add-food-no-results');
     await page.click('.modal-content .form-actions button', 'Cancel');
 
-    await page.click('.reset-button');
-    await dialogShown(page, 'Reset Day');
-    await check(page, 'reset-confirmation');
+    await checkDialog(page, '.reset-button', 'Reset Day', 'reset-confirmation');
     await page.click('.modal-content .form-actions button', 'Reset Day');
     await page.waitFor('the empty day', "return document.querySelectorAll('.no-foods').length === 4 && !document.querySelector('.modal-overlay')");
     await check(page, 'home-empty');
@@ -117,17 +102,11 @@ describe('axe-core in the real web view', () => {
     await page.navigate('Food Database');
     await page.waitFor('the food table', "return document.querySelectorAll('.food-table tbody tr').length === 2");
     await check(page, 'database-with-foods');
-    await page.click('.add-food-button');
-    await dialogShown(page, 'Add New Food');
-    await check(page, 'editor-add');
+    await checkDialog(page, '.add-food-button', 'Add New Food', 'editor-add');
     await page.click('.modal-content .form-actions button', 'Cancel');
-    await page.click('.food-table tbody tr:nth-child(2) .edit-button');
-    await dialogShown(page, 'Edit Food');
-    await check(page, 'editor-edit');
+    await checkDialog(page, '.food-table tbody tr:nth-child(2) .edit-button', 'Edit Food', 'editor-edit');
     await page.click('.modal-content .form-actions button', 'Cancel');
-    await page.click('.food-table tbody tr:nth-child(2) .delete-button');
-    await dialogShown(page, 'Confirm Delete');
-    await check(page, 'delete-confirmation');
+    await checkDialog(page, '.food-table tbody tr:nth-child(2) .delete-button', 'Confirm Delete', 'delete-confirmation');
     await page.click('.delete-confirm-button');
     await page.click('.food-table .delete-button');
     await page.click('.delete-confirm-button');
@@ -193,13 +172,26 @@ describe('each dialog kind, worked with the keyboard alone', () => {
     throw new Error(`Tab never reached ${what}; it passed ${passed.join(', ')}`);
   }
 
-  const focusIsOnOpener = (page: PageDriver) =>
-    page.waitFor('focus back on the opener', 'return document.activeElement === window.opener');
+  async function closedWithFocusOnOpener(page: PageDriver): Promise<void> {
+    await page.waitFor('the dialog to close', "return !document.querySelector('.modal-overlay')");
+    await page.waitFor('focus back on the opener', 'return document.activeElement === window.opener');
+  }
+
+  /** A confirmation stays up on Escape; "Cancel", one Tab after the close mark, closes it. */
+  async function cancelAfterEscape(page: PageDriver): Promise<void> {
+    await page.press('Escape');
+    expect(await page.run("return !!document.querySelector('.modal-overlay')")).toBe(true);
+    expect(await focusAfter(page, 'Tab', 1)).toEqual(['Cancel']);
+    await page.press('Return');
+    await closedWithFocusOnOpener(page);
+  }
 
   /** Opens the dialog from the marked opener with Enter and answers where focus is then. */
   async function openWithEnter(page: PageDriver, title: string): Promise<string> {
     await page.press('Return');
     await dialogShown(page, title);
+    // Focused from the keyboard, the card still shows no outline.
+    expect(await page.run("return getComputedStyle(document.querySelector('.modal-content')).outlineStyle")).toBe('none');
     return focusedName(page);
   }
 
@@ -210,35 +202,29 @@ describe('each dialog kind, worked with the keyboard alone', () => {
   }
 
   test('the add-food dialog: Tab cycles inside it, Escape closes it', async () => {
-    const page = await start();
+    const page = await start(data);
     await tabTo(page, "Lunch's \"Add food\"", "focused.matches('.meal-card:nth-of-type(2) .add-food-button')");
     expect(await openWithEnter(page, 'Add Food to Lunch')).toBe('the dialog');
     expect(await focusAfter(page, 'Tab', 5)).toEqual(['Close', 'Search Food:', 'Quantity (units):', 'Cancel', 'Close']);
     expect(await focusAfter(page, 'shift+Tab', 2)).toEqual(['Cancel', 'Quantity (units):']);
     await page.press('Escape');
-    await page.waitFor('the dialog to close', "return !document.querySelector('.modal-overlay')");
-    await focusIsOnOpener(page);
+    await closedWithFocusOnOpener(page);
     expect(await page.run("return document.querySelectorAll('[inert]').length")).toBe(0);
   });
 
   test('the reset confirmation: Enter does not open it twice, Escape leaves it, Cancel closes it', async () => {
-    const page = await start();
+    const page = await start(data);
     await tabTo(page, '"Reset Day"', "focused.matches('.reset-button')");
     expect(await openWithEnter(page, 'Reset Day')).toBe('the dialog');
     await page.press('Return');
     expect(await page.run("return document.querySelectorAll('.modal-overlay').length")).toBe(1);
     expect(await focusAfter(page, 'Tab', 4)).toEqual(['Close', 'Cancel', 'Reset Day', 'Close']);
-    await page.press('Escape');
-    expect(await page.run("return !!document.querySelector('.modal-overlay')")).toBe(true);
-    expect(await focusAfter(page, 'Tab', 1)).toEqual(['Cancel']);
-    await page.press('Return');
-    await page.waitFor('the dialog to close', "return !document.querySelector('.modal-overlay')");
-    await focusIsOnOpener(page);
+    await cancelAfterEscape(page);
     expect(await page.run("return document.querySelectorAll('.food-item').length")).toBe(1);
   });
 
   test('the food editor: Tab cycles through every field, Escape closes it unsaved', async () => {
-    const page = await start();
+    const page = await start(data);
     await toFoodDatabase(page);
     await tabTo(page, 'the second row\'s "Edit"', "focused.matches('.food-table tbody tr:nth-child(2) .edit-button')");
     expect(await openWithEnter(page, 'Edit Food')).toBe('the dialog');
@@ -246,23 +232,17 @@ describe('each dialog kind, worked with the keyboard alone', () => {
     expect(await focusAfter(page, 'Tab', 11)).toEqual(['Close', ...fields, 'Cancel', 'Save Changes', 'Close']);
     expect(await focusAfter(page, 'shift+Tab', 1)).toEqual(['Save Changes']);
     await page.press('Escape');
-    await page.waitFor('the dialog to close', "return !document.querySelector('.modal-overlay')");
-    await focusIsOnOpener(page);
+    await closedWithFocusOnOpener(page);
     expect(page.stored('foods.json', 'foods')).toEqual([chickenBreast, rice]);
   });
 
   test('the delete confirmation: Cancel hands focus back; deleting the last row moves it to the row above', async () => {
-    const page = await start();
+    const page = await start(data);
     await toFoodDatabase(page);
     await tabTo(page, 'the last row\'s "Delete"', "focused.matches('.food-table tbody tr:last-child .delete-button')");
     expect(await openWithEnter(page, 'Confirm Delete')).toBe('the dialog');
     expect(await focusAfter(page, 'Tab', 4)).toEqual(['Close', 'Cancel', 'Delete', 'Close']);
-    await page.press('Escape');
-    expect(await page.run("return !!document.querySelector('.modal-overlay')")).toBe(true);
-    expect(await focusAfter(page, 'Tab', 1)).toEqual(['Cancel']);
-    await page.press('Return');
-    await page.waitFor('the dialog to close', "return !document.querySelector('.modal-overlay')");
-    await focusIsOnOpener(page);
+    await cancelAfterEscape(page);
 
     expect(await openWithEnter(page, 'Confirm Delete')).toBe('the dialog');
     expect(await focusAfter(page, 'shift+Tab', 1)).toEqual(['Delete']);

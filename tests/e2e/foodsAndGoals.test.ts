@@ -1,10 +1,8 @@
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { chickenBreast as chicken, chickenBreast150g } from '../../ui/testing/sampleFoods';
-import type { RunningProgram } from './harness';
 import type { PageDriver } from './pageDriver';
 import { poll } from './poll';
-import { screenshotPath, startWithData } from './startWithData';
-import { startDisplay, type Display } from './xDisplay';
+import { programPerTest, screenshotPath } from './startWithData';
 
 const chickenAtLunch = { id: 'food-1700000000001-1700000000500', ...chickenBreast150g };
 const mealsWithChicken = [
@@ -14,23 +12,7 @@ const mealsWithChicken = [
   { name: 'Snacks', foods: [] },
 ];
 
-let display: Display;
-let app: RunningProgram | undefined;
-
-beforeAll(async () => {
-  display = await startDisplay();
-});
-afterAll(() => display?.stop());
-afterEach(async () => {
-  await app?.dispose();
-  app = undefined;
-});
-
-async function start(files = {}): Promise<PageDriver> {
-  const started = await startWithData(display, files);
-  app = started.app;
-  return started.page;
-}
+const start = programPerTest();
 
 async function screenshot(page: PageDriver, name: string): Promise<void> {
   const path = screenshotPath(name);
