@@ -56,7 +56,7 @@ export function useModalLayer(
       queueMicrotask(() => {
         const now = document.activeElement;
         // Focus that the user has already put somewhere else stays there.
-        if (now !== null && now !== document.body && now.isConnected && !dialogElement.contains(now)) return;
+        if (now !== null && now !== document.body && now.isConnected) return;
         const target = opener?.isConnected ? opener : fallbackFocus();
         target?.focus();
       });
