@@ -2,12 +2,11 @@ import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import axe from 'axe-core';
 import { afterEach, describe, expect, it } from 'vitest';
-import type { Meal } from '../nutrition/records';
 import { AppShell } from './shell/AppShell';
 import { blockingFindings, findingsOf, RULES_JSDOM_CANNOT_JUDGE } from './testing/axeFindings';
 import { WithAppContext, fakeAppContext } from './testing/fakeAppContext';
 import { renderWithAppState, type StoredData } from './testing/renderWithAppState';
-import { chickenBreast, chickenBreast150g } from './testing/sampleFoods';
+import { chickenAtLunchDay, chickenBreast } from './testing/sampleFoods';
 
 // Every screen and every dialog in each of its states, checked by axe-core over the whole page
 // as the shell draws it.
@@ -16,12 +15,6 @@ type User = ReturnType<typeof userEvent.setup>;
 
 const rice = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice', unit: 'serving' };
 const foods = { foods: [chickenBreast, rice] };
-const mealsWithLunch: Meal[] = [
-  { name: 'Breakfast', foods: [] },
-  { name: 'Lunch', foods: [{ id: `${chickenBreast.id}-1700000000500`, ...chickenBreast150g }] },
-  { name: 'Dinner', foods: [] },
-  { name: 'Snacks', foods: [] },
-];
 
 const click = (user: User, name: string, position = 0) => user.click(screen.getAllByRole('button', { name })[position]!);
 const openAddFood = (user: User) => click(user, 'Add food', 1);
@@ -29,7 +22,7 @@ const search = (user: User, text: string) => user.type(screen.getByLabelText('Se
 
 const states: [string, string, StoredData, (user: User) => Promise<unknown>][] = [
   ['the home screen with an empty day', '/', {}, async () => {}],
-  ['the home screen with an entry', '/', { ...foods, meals: mealsWithLunch }, async () => {}],
+  ['the home screen with an entry', '/', { ...foods, meals: chickenAtLunchDay }, async () => {}],
   ['the add-food dialog as it opens', '/', foods, openAddFood],
   ['the add-food dialog listing results', '/', foods, async (user) => (await openAddFood(user), search(user, 'i'))],
   ['the add-food dialog finding nothing', '/', foods, async (user) => (await openAddFood(user), search(user, 'xyz'))],
@@ -44,7 +37,7 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
       await user.type(screen.getByLabelText('Quantity (g):'), '150');
     },
   ],
-  ['the reset confirmation', '/', { meals: mealsWithLunch }, (user) => click(user, 'Reset Day')],
+  ['the reset confirmation', '/', { meals: chickenAtLunchDay }, (user) => click(user, 'Reset Day')],
   ['the food database, empty', '/database', {}, async () => {}],
   ['the food database with foods', '/database', foods, async () => {}],
   ['the food editor adding a food', '/database', foods, (user) => click(user, 'Add New Food')],

@@ -1,8 +1,8 @@
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { afterAll, describe, expect, test } from 'vitest';
-import { blockingFindings, findingsOf, type Finding, type Violation } from '../../ui/testing/axeFindings';
-import { chickenBreast, chickenBreast150g } from '../../ui/testing/sampleFoods';
+import { blockingFindings, findingsOf, REPORTED_ONLY, type Finding, type Violation } from '../../ui/testing/axeFindings';
+import { chickenAtLunchDay, chickenBreast } from '../../ui/testing/sampleFoods';
 import type { PageDriver } from './pageDriver';
 import { programPerTest, screenshotPath, type DataFiles } from './startWithData';
 
@@ -12,14 +12,7 @@ import { programPerTest, screenshotPath, type DataFiles } from './startWithData'
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 const rice = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice', unit: 'serving' };
-const lunchEntry = { id: `${chickenBreast.id}-1700000000500`, ...chickenBreast150g };
-const mealsWithLunch = [
-  { name: 'Breakfast', foods: [] },
-  { name: 'Lunch', foods: [lunchEntry] },
-  { name: 'Dinner', foods: [] },
-  { name: 'Snacks', foods: [] },
-];
-const data: DataFiles = { 'foods.json': { foods: [chickenBreast, rice] }, 'meals.json': { meals: mealsWithLunch } };
+const data: DataFiles = { 'foods.json': { foods: [chickenBreast, rice] }, 'meals.json': { meals: chickenAtLunchDay } };
 
 const start = programPerTest();
 
@@ -55,7 +48,8 @@ describe('axe-core in the real web view', () => {
 
   afterAll(() => {
     // The report: every finding, failing or not, and the measured contrast of each element found too faint.
-    console.info('axe-core findings in the real web view:');
+    console.info('axe-core findings in the real web view; reported only, not failed:');
+    for (const { rule, target, why } of REPORTED_ONLY) console.info(`  ${rule}${target === undefined ? '' : ` at ${target}`}: ${why}`);
     for (const { state, findings } of checked) {
       for (const { rule, impact, targets } of findings) console.info(`  ${state}: ${rule} (${impact}) at ${targets.join(', ')}`);
     }

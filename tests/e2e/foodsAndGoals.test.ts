@@ -1,16 +1,8 @@
 import { describe, expect, test } from 'vitest';
-import { chickenBreast as chicken, chickenBreast150g } from '../../ui/testing/sampleFoods';
+import { chickenAtLunchDay, chickenBreast as chicken } from '../../ui/testing/sampleFoods';
 import type { PageDriver } from './pageDriver';
 import { poll } from './poll';
 import { programPerTest, screenshotPath } from './startWithData';
-
-const chickenAtLunch = { id: 'food-1700000000001-1700000000500', ...chickenBreast150g };
-const mealsWithChicken = [
-  { name: 'Breakfast', foods: [] },
-  { name: 'Lunch', foods: [chickenAtLunch] },
-  { name: 'Dinner', foods: [] },
-  { name: 'Snacks', foods: [] },
-];
 
 const start = programPerTest();
 
@@ -79,7 +71,7 @@ describe('the food editor in the real web view', () => {
 
 describe('the food database on disk', () => {
   test('adding, editing and deleting foods ends in foods.json and leaves meal entries alone', async () => {
-    const page = await start({ 'foods.json': { foods: [chicken] }, 'meals.json': { meals: mealsWithChicken } });
+    const page = await start({ 'foods.json': { foods: [chicken] }, 'meals.json': { meals: chickenAtLunchDay } });
     await page.navigate('Food Database');
     expect(await tableRows(page)).toEqual([
       ['Chicken Breast', 'g', '100', '31g', '0g', '3.6g', '165 kcal', 'EditDelete'],
@@ -127,7 +119,7 @@ describe('the food database on disk', () => {
 
     const ended = await page.app.stop('SIGTERM');
     expect(ended.code).toBe(0);
-    expect(page.stored('meals.json', 'meals')).toEqual(mealsWithChicken);
+    expect(page.stored('meals.json', 'meals')).toEqual(chickenAtLunchDay);
   });
 });
 

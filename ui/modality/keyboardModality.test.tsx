@@ -1,21 +1,14 @@
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Meal } from '../../nutrition/records';
 import { AppShell } from '../shell/AppShell';
 import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
 import { renderWithAppState, type StoredData } from '../testing/renderWithAppState';
-import { chickenBreast, chickenBreast150g } from '../testing/sampleFoods';
+import { chickenAtLunchDay, chickenBreast } from '../testing/sampleFoods';
 
 type User = ReturnType<typeof userEvent.setup>;
 
 const rice = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice' };
-const mealsWithLunch: Meal[] = [
-  { name: 'Breakfast', foods: [] },
-  { name: 'Lunch', foods: [{ id: `${chickenBreast.id}-1700000000500`, ...chickenBreast150g }] },
-  { name: 'Dinner', foods: [] },
-  { name: 'Snacks', foods: [] },
-];
 
 async function renderPage(path: string, data: StoredData = {}) {
   window.history.replaceState(null, '', path);
@@ -68,7 +61,7 @@ const dialogs: [string, DialogCase][] = [
     'the reset confirmation',
     {
       path: '/',
-      data: { meals: mealsWithLunch },
+      data: { meals: chickenAtLunchDay },
       opener: () => screen.getByRole('button', { name: 'Reset Day' }),
       title: 'Reset Day',
       description:
@@ -156,7 +149,7 @@ describe('every dialog, worked with the keyboard', () => {
 
   it('does not open the reset confirmation twice when Enter is pressed again', async () => {
     const info = vi.spyOn(console, 'info').mockImplementation(() => {});
-    const { user } = await renderPage('/', { meals: mealsWithLunch });
+    const { user } = await renderPage('/', { meals: chickenAtLunchDay });
     screen.getByRole('button', { name: 'Reset Day' }).focus();
     await user.keyboard('{Enter}{Enter}');
     expect(info.mock.calls.filter(([line]) => line === 'Reset Day button clicked')).toHaveLength(1);
