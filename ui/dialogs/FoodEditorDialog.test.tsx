@@ -24,6 +24,8 @@ function renderEditor(editFood: Food | null = null) {
   return { onSaveFood, onClose, user: userEvent.setup(), ...view };
 }
 
+type User = ReturnType<typeof userEvent.setup>;
+
 function field(label: string): HTMLInputElement {
   return screen.getByLabelText(label);
 }
@@ -39,7 +41,8 @@ describe('FoodEditorDialog in add mode', () => {
     expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('Add New Food');
     expect(screen.getByRole('button', { name: 'Add Food' })).toHaveAttribute('type', 'submit');
     expect(screen.getByRole('button', { name: 'Cancel' })).toHaveAttribute('type', 'button');
-    expect(container.querySelector('.modal-header .close-button')).toHaveTextContent('×');
+    expect(container.querySelector('.modal-header .close-button')).toHaveTextContent(/^×$/);
+    expect(screen.getByRole('button', { name: 'Close' })).toBe(container.querySelector('.close-button'));
 
     const labels = [...container.querySelectorAll('form label')].map((label) => [
       label.textContent,
@@ -177,10 +180,14 @@ describe('FoodEditorDialog in add mode', () => {
     expect(name === '' ? field('Food Name:') : numberInput).toBeInvalid();
   });
 
-  it.each(['Cancel', '×'])('"%s" closes without handing anything back', async (buttonName) => {
+  it.each([
+    ['"Cancel"', (user: User) => user.click(screen.getByRole('button', { name: 'Cancel' }))],
+    ['the close mark', (user: User) => user.click(screen.getByRole('button', { name: 'Close' }))],
+    ['Escape', (user: User) => user.keyboard('{Escape}')],
+  ])('%s closes without handing anything back', async (_control, close) => {
     const { onSaveFood, onClose, user } = renderEditor();
     await user.type(field('Food Name:'), 'Oats');
-    await user.click(screen.getByRole('button', { name: buttonName }));
+    await close(user);
 
     expect(onClose).toHaveBeenCalledOnce();
     expect(onSaveFood).not.toHaveBeenCalled();

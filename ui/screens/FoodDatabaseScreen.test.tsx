@@ -121,7 +121,7 @@ describe('FoodDatabaseScreen', () => {
     await storedFoods(bridge, []);
   });
 
-  it.each(['Cancel', '×'])('"%s" in the confirmation deletes nothing and logs nothing', async (name) => {
+  it.each(['Cancel', 'Close'])('"%s" in the confirmation deletes nothing and logs nothing', async (name) => {
     const { container } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken, rice] });
     const user = userEvent.setup();
     const lines = [vi.spyOn(console, 'info'), vi.spyOn(console, 'log')];
@@ -218,7 +218,7 @@ describe('FoodDatabaseScreen', () => {
 
     await user.click(screen.getByRole('button', { name: 'Edit' }));
     expect(screen.getByLabelText('Food Name:')).toHaveValue('Chicken Breast');
-    await user.click(screen.getByRole('button', { name: '×' }));
+    await user.click(screen.getByRole('button', { name: 'Close' }));
 
     await user.click(screen.getByRole('button', { name: 'Add New Food' }));
     expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('Add New Food');

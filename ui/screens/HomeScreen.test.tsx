@@ -206,7 +206,7 @@ describe('HomeScreen', () => {
 
     it.each([
       ['Cancel', () => screen.getByRole('button', { name: 'Cancel' })],
-      ['the close mark', () => screen.getByRole('button', { name: '\u00d7' })],
+      ['the close mark', () => screen.getByRole('button', { name: 'Close' })],
     ])('%s closes the dialog, resets nothing and writes only the first line', async (_name, closeControl) => {
       const lines = recordConsole();
       const { user, context, container } = renderHome();

@@ -1,4 +1,4 @@
-import type { Food } from '../../nutrition/records';
+import type { Food, Meal } from '../../nutrition/records';
 
 /** Described per 100 g: 150 g of it make 46.5 g protein, 0 g carbs, 5.4 g fat and 248 kcal. */
 export const chickenBreast: Food = {
@@ -22,3 +22,11 @@ export const chickenBreast150g = {
   fats: 5.4,
   calories: 248,
 };
+
+/** A day whose Lunch holds one 150 g entry of `chickenBreast`, added at a fixed time. */
+export const chickenAtLunchDay: Meal[] = [
+  { name: 'Breakfast', foods: [] },
+  { name: 'Lunch', foods: [{ id: `${chickenBreast.id}-1700000000500`, ...chickenBreast150g }] },
+  { name: 'Dinner', foods: [] },
+  { name: 'Snacks', foods: [] },
+];
