@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { MockInstance } from 'vitest';
-import { FakeHostBridge } from '../host/fakeHostBridge';
-import type { BridgeRequest } from '../host/fakeHostBridge';
+import { FakeHostBridge } from '../testing/fakeHostBridge';
+import type { BridgeRequest } from '../testing/fakeHostBridge';
 import { DEFAULT_TARGETS, createDefaultMeals } from './records';
 import type { Food } from './records';
 import {

@@ -3,10 +3,10 @@ import userEvent from '@testing-library/user-event';
 import axe from 'axe-core';
 import { afterEach, describe, expect, it } from 'vitest';
 import { AppShell } from './shell/AppShell';
-import { blockingFindings, findingsOf, RULES_JSDOM_CANNOT_JUDGE } from './testing/axeFindings';
-import { WithAppContext, fakeAppContext } from './testing/fakeAppContext';
-import { renderWithAppState, type StoredData } from './testing/renderWithAppState';
-import { chickenAtLunchDay, chickenBreast } from './testing/sampleFoods';
+import { blockingFindings, findingsOf, RULES_JSDOM_CANNOT_JUDGE } from '../testing/axeFindings';
+import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
+import { renderWithAppState, type StoredData } from '../testing/renderWithAppState';
+import { chickenAtLunchDay, chickenBreast } from '../testing/sampleFoods';
 
 // Every screen and every dialog in each of its states, checked by axe-core over the whole page
 // as the shell draws it.

@@ -1,7 +1,7 @@
 import { act, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
-import { FakeHostBridge } from '../host/fakeHostBridge';
-import type { BridgeRequest } from '../host/fakeHostBridge';
+import { FakeHostBridge } from '../testing/fakeHostBridge';
+import type { BridgeRequest } from '../testing/fakeHostBridge';
 import { startApp } from './startApp';
 
 beforeEach(() => {

@@ -1,8 +1,8 @@
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { afterAll, describe, expect, test } from 'vitest';
-import { blockingFindings, findingsOf, REPORTED_ONLY, type Finding, type Violation } from '../../ui/testing/axeFindings';
-import { chickenAtLunchDay, chickenBreast } from '../../ui/testing/sampleFoods';
+import { blockingFindings, findingsOf, REPORTED_ONLY, type Finding, type Violation } from '../../testing/axeFindings';
+import { chickenAtLunchDay, chickenBreast } from '../../testing/sampleFoods';
 import type { PageDriver } from './pageDriver';
 import { programPerTest, screenshotPath, type DataFiles } from './startWithData';
 

@@ -1,6 +1,6 @@
 import { readdirSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
-import { chickenAtLunchDay, chickenBreast as chicken } from '../../ui/testing/sampleFoods';
+import { chickenAtLunchDay, chickenBreast as chicken } from '../../testing/sampleFoods';
 import type { PageDriver } from './pageDriver';
 import { poll } from './poll';
 import { programPerTest, screenshotPath } from './startWithData';

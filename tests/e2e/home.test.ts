@@ -1,5 +1,5 @@
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { chickenBreast, chickenBreast150g } from '../../ui/testing/sampleFoods';
+import { chickenBreast, chickenBreast150g } from '../../testing/sampleFoods';
 import { startProgram, type RunningProgram } from './harness';
 import { poll } from './poll';
 import { startDisplay, type Display } from './xDisplay';

@@ -1,7 +1,7 @@
 import { statSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { chickenBreast, chickenBreast150g } from '../../ui/testing/sampleFoods';
+import { chickenBreast, chickenBreast150g } from '../../testing/sampleFoods';
 import type { RunningProgram } from './harness';
 import type { PageDriver } from './pageDriver';
 import { poll } from './poll';

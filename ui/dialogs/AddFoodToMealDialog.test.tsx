@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food } from '../../nutrition/records';
-import { chickenBreast, chickenBreast150g } from '../testing/sampleFoods';
+import { chickenBreast, chickenBreast150g } from '../../testing/sampleFoods';
 import { AddFoodToMealDialog } from './AddFoodToMealDialog';
 
 const rice: Food = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice', unit: 'serving' };

@@ -2,9 +2,9 @@ import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AppShell } from '../shell/AppShell';
-import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
-import { renderWithAppState, type StoredData } from '../testing/renderWithAppState';
-import { chickenAtLunchDay, chickenBreast } from '../testing/sampleFoods';
+import { WithAppContext, fakeAppContext } from '../../testing/fakeAppContext';
+import { renderWithAppState, type StoredData } from '../../testing/renderWithAppState';
+import { chickenAtLunchDay, chickenBreast } from '../../testing/sampleFoods';
 
 type User = ReturnType<typeof userEvent.setup>;
 

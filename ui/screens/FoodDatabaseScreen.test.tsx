@@ -2,8 +2,8 @@ import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food, Meal } from '../../nutrition/records';
-import { expectStored, renderWithAppState } from '../testing/renderWithAppState';
-import { chickenBreast as chicken, chickenBreast150g } from '../testing/sampleFoods';
+import { expectStored, renderWithAppState } from '../../testing/renderWithAppState';
+import { chickenBreast as chicken, chickenBreast150g } from '../../testing/sampleFoods';
 import { FoodDatabaseScreen } from './FoodDatabaseScreen';
 
 const yoghurt: Food = {

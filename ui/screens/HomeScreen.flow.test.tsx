@@ -1,9 +1,9 @@
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { FakeHostBridge, type FakeHostBridgeOptions } from '../../host/fakeHostBridge';
+import { FakeHostBridge, type FakeHostBridgeOptions } from '../../testing/fakeHostBridge';
 import type { Meal } from '../../nutrition/records';
-import { chickenBreast, chickenBreast150g } from '../testing/sampleFoods';
+import { chickenBreast, chickenBreast150g } from '../../testing/sampleFoods';
 import { AppProvider } from '../../state/AppContext';
 import { HomeScreen } from './HomeScreen';
 

@@ -3,9 +3,9 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { makeMealEntry } from '../../nutrition/numberRules';
 import { createDefaultMeals, type MacroTargets, type Meal } from '../../nutrition/records';
-import { chickenBreast } from '../testing/sampleFoods';
+import { chickenBreast } from '../../testing/sampleFoods';
 import type { AppContextValue } from '../../state/AppContext';
-import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
+import { WithAppContext, fakeAppContext } from '../../testing/fakeAppContext';
 import { HomeScreen } from './HomeScreen';
 
 

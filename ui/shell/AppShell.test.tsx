@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
+import { WithAppContext, fakeAppContext } from '../../testing/fakeAppContext';
 import { AppShell } from './AppShell';
 import { LOGO_PATH_DATA } from './Logo';
 

@@ -1,4 +1,4 @@
-import type { Food, Meal } from '../../nutrition/records';
+import type { Food, Meal } from '../nutrition/records';
 
 /** Described per 100 g: 150 g of it make 46.5 g protein, 0 g carbs, 5.4 g fat and 248 kcal. */
 export const chickenBreast: Food = {
