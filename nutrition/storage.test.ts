@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { MockInstance } from 'vitest';
+import { silenceConsole } from '../testing/consoleSpies';
 import { FakeHostBridge } from '../testing/fakeHostBridge';
 import type { BridgeRequest } from '../testing/fakeHostBridge';
 import { DEFAULT_TARGETS, createDefaultMeals } from './records';
@@ -18,8 +19,7 @@ let info: MockInstance<typeof console.info>;
 let error: MockInstance<typeof console.error>;
 
 beforeEach(() => {
-  info = vi.spyOn(console, 'info').mockImplementation(() => {});
-  error = vi.spyOn(console, 'error').mockImplementation(() => {});
+  ({ info, error } = silenceConsole());
 });
 
 afterEach(() => {

@@ -2,6 +2,7 @@ import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food, Meal } from '../../nutrition/records';
+import { silenceConsole } from '../../testing/consoleSpies';
 import { expectStored, renderWithAppState } from '../../testing/renderWithAppState';
 import { chickenBreast as chicken, chickenBreast150g } from '../../testing/sampleFoods';
 import { FoodDatabaseScreen } from './FoodDatabaseScreen';
@@ -94,7 +95,7 @@ describe('FoodDatabaseScreen', () => {
   });
 
   it('names the food in the confirmation and deletes it only when confirmed', async () => {
-    const info = vi.spyOn(console, 'info');
+    const { info } = silenceConsole();
     const { container, bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [rice] });
     const user = userEvent.setup();
     info.mockClear();
@@ -124,14 +125,14 @@ describe('FoodDatabaseScreen', () => {
   it.each(['Cancel', 'Close'])('"%s" in the confirmation deletes nothing and logs nothing', async (name) => {
     const { container } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken, rice] });
     const user = userEvent.setup();
-    const lines = [vi.spyOn(console, 'info'), vi.spyOn(console, 'log')];
+    const { info, log } = silenceConsole();
 
     await user.click(within(rowOf(1)).getByRole('button', { name: 'Delete' }));
     await user.click(screen.getByRole('button', { name }));
 
     expect(container.querySelector('.modal-overlay')).toBeNull();
     expect(rowTexts().map((cells) => cells[0])).toEqual(['Chicken Breast', 'Rice']);
-    for (const line of lines) expect(line).not.toHaveBeenCalled();
+    for (const level of [info, log]) expect(level).not.toHaveBeenCalled();
   });
 
   it('keeps the logged meal entries of a deleted food', async () => {
