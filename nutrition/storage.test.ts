@@ -3,8 +3,8 @@ import type { MockInstance } from 'vitest';
 import { silenceConsole } from '../testing/consoleSpies';
 import { FakeHostBridge } from '../testing/fakeHostBridge';
 import type { BridgeRequest } from '../testing/fakeHostBridge';
+import { oats } from '../testing/sampleFoods';
 import { DEFAULT_TARGETS, createDefaultMeals } from './records';
-import type { Food } from './records';
 import {
   initializeStorage,
   loadDailyTargets,
@@ -26,17 +26,6 @@ afterEach(() => {
   vi.restoreAllMocks();
   FakeHostBridge.uninstall();
 });
-
-const oats: Food = {
-  id: 'food-1700000000000',
-  name: 'Oats',
-  unit: 'g',
-  macroPer: 100,
-  protein: 13.5,
-  carbs: 68,
-  fats: 7,
-  calories: 389,
-};
 
 const failing = (cmd: string, target?: string) => (request: BridgeRequest) =>
   request.cmd === cmd &&

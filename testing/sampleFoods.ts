@@ -12,6 +12,28 @@ export const chickenBreast: Food = {
   calories: 165,
 };
 
+/** A second food for lists and choices: the chicken's amounts, described per serving. */
+export const rice: Food = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice', unit: 'serving' };
+
+/** A third food whose name, like the chicken's, begins with "Chi". */
+export const chickpeas: Food = { ...chickenBreast, id: 'food-1700000000003', name: 'Chickpeas' };
+
+/**
+ * Oats as the food editor stores them when typed per 100 g with the calories left empty: the
+ * estimate 13.5 × 4 + 68 × 4 + 7 × 9 gives 389. A food added through the editor takes its id
+ * from the clock instead.
+ */
+export const oats: Food = {
+  id: 'food-1700000000000',
+  name: 'Oats',
+  unit: 'g',
+  macroPer: 100,
+  protein: 13.5,
+  carbs: 68,
+  fats: 7,
+  calories: 389,
+};
+
 /** The entry that 150 g of `chickenBreast` make, but for its id (which holds the time of adding). */
 export const chickenBreast150g = {
   name: 'Chicken Breast',

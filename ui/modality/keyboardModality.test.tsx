@@ -5,11 +5,9 @@ import { AppShell } from '../shell/AppShell';
 import { silenceConsole } from '../../testing/consoleSpies';
 import { WithAppContext, fakeAppContext } from '../../testing/fakeAppContext';
 import { renderWithAppState, type StoredData } from '../../testing/renderWithAppState';
-import { chickenAtLunchDay, chickenBreast } from '../../testing/sampleFoods';
+import { chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
 
 type User = ReturnType<typeof userEvent.setup>;
-
-const rice = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice' };
 
 async function renderPage(path: string, data: StoredData = {}) {
   window.history.replaceState(null, '', path);

@@ -1,10 +1,10 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Food, Meal } from '../../nutrition/records';
+import type { Food } from '../../nutrition/records';
 import { silenceConsole } from '../../testing/consoleSpies';
 import { expectStored, renderWithAppState } from '../../testing/renderWithAppState';
-import { chickenBreast as chicken, chickenBreast150g } from '../../testing/sampleFoods';
+import { chickenAtLunchDay, chickenBreast as chicken, oats as sampleOats } from '../../testing/sampleFoods';
 import { FoodDatabaseScreen } from './FoodDatabaseScreen';
 
 const yoghurt: Food = {
@@ -136,13 +136,7 @@ describe('FoodDatabaseScreen', () => {
   });
 
   it('keeps the logged meal entries of a deleted food', async () => {
-    const mealEntry = { id: `${chicken.id}-1700000000100`, ...chickenBreast150g };
-    const meals: Meal[] = [
-      { name: 'Breakfast', foods: [] },
-      { name: 'Lunch', foods: [mealEntry] },
-      { name: 'Dinner', foods: [] },
-      { name: 'Snacks', foods: [] },
-    ];
+    const meals = chickenAtLunchDay;
     const { bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken], meals });
     const user = userEvent.setup();
 
@@ -189,16 +183,7 @@ describe('FoodDatabaseScreen', () => {
     await user.click(screen.getByRole('button', { name: 'Add Food' }));
     vi.useRealTimers();
 
-    const oats: Food = {
-      id: 'food-1765807200123',
-      name: 'Oats',
-      unit: 'g',
-      macroPer: 100,
-      protein: 13.5,
-      carbs: 68,
-      fats: 7,
-      calories: 389,
-    };
+    const oats: Food = { ...sampleOats, id: 'food-1765807200123' };
     expect(screen.queryByRole('heading', { level: 2 })).toBeNull();
     expect(rowTexts().at(-1)).toEqual(['Oats', 'g', '100', '13.5g', '68g', '7g', '389 kcal', 'EditDelete']);
     await storedFoods(bridge, [chicken, rice, oats]);
