@@ -3,17 +3,16 @@ import userEvent from '@testing-library/user-event';
 import axe from 'axe-core';
 import { afterEach, describe, expect, it } from 'vitest';
 import { AppShell } from './shell/AppShell';
-import { blockingFindings, findingsOf, RULES_JSDOM_CANNOT_JUDGE } from './testing/axeFindings';
-import { WithAppContext, fakeAppContext } from './testing/fakeAppContext';
-import { renderWithAppState, type StoredData } from './testing/renderWithAppState';
-import { chickenAtLunchDay, chickenBreast } from './testing/sampleFoods';
+import { blockingFindings, findingsOf, RULES_JSDOM_CANNOT_JUDGE } from '../testing/axeFindings';
+import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
+import { renderWithAppState, type StoredData } from '../testing/renderWithAppState';
+import { chickenAtLunchDay, chickenBreast, rice } from '../testing/sampleFoods';
 
 // Every screen and every dialog in each of its states, checked by axe-core over the whole page
 // as the shell draws it.
 
 type User = ReturnType<typeof userEvent.setup>;
 
-const rice = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice', unit: 'serving' };
 const foods = { foods: [chickenBreast, rice] };
 
 const click = (user: User, name: string, position = 0) => user.click(screen.getAllByRole('button', { name })[position]!);

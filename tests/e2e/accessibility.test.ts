@@ -1,8 +1,8 @@
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { afterAll, describe, expect, test } from 'vitest';
-import { blockingFindings, findingsOf, REPORTED_ONLY, type Finding, type Violation } from '../../ui/testing/axeFindings';
-import { chickenAtLunchDay, chickenBreast } from '../../ui/testing/sampleFoods';
+import { blockingFindings, findingsOf, REPORTED_ONLY, type Finding, type Violation } from '../../testing/axeFindings';
+import { chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
 import type { PageDriver } from './pageDriver';
 import { programPerTest, screenshotPath, type DataFiles } from './startWithData';
 
@@ -11,7 +11,6 @@ import { programPerTest, screenshotPath, type DataFiles } from './startWithData'
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-const rice = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice', unit: 'serving' };
 const data: DataFiles = { 'foods.json': { foods: [chickenBreast, rice] }, 'meals.json': { meals: chickenAtLunchDay } };
 
 const start = programPerTest();

@@ -1,6 +1,6 @@
 import { readdirSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
-import { chickenAtLunchDay, chickenBreast as chicken } from '../../ui/testing/sampleFoods';
+import { chickenAtLunchDay, chickenBreast as chicken, oats as sampleOats } from '../../testing/sampleFoods';
 import type { PageDriver } from './pageDriver';
 import { poll } from './poll';
 import { programPerTest, screenshotPath } from './startWithData';
@@ -88,7 +88,7 @@ describe('the food database on disk', () => {
     await page.waitFor('the new row', "return document.querySelectorAll('.food-table tbody tr').length === 2");
     const [, oats] = page.stored('foods.json', 'foods') as { id: string }[];
     expect(oats.id).toMatch(/^food-\d{13}$/);
-    const oatsStored = { id: oats.id, name: 'Oats', unit: 'g', macroPer: 100, protein: 13.5, carbs: 68, fats: 7, calories: 389 };
+    const oatsStored = { ...sampleOats, id: oats.id };
     await page.storedToBe('foods.json', 'foods', [chicken, oatsStored]);
     await screenshot(page, 'database-full');
 

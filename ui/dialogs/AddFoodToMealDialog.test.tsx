@@ -2,11 +2,8 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food } from '../../nutrition/records';
-import { chickenBreast, chickenBreast150g } from '../testing/sampleFoods';
+import { chickenBreast, chickenBreast150g, chickpeas, rice } from '../../testing/sampleFoods';
 import { AddFoodToMealDialog } from './AddFoodToMealDialog';
-
-const rice: Food = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice', unit: 'serving' };
-const chickpeas: Food = { ...chickenBreast, id: 'food-1700000000003', name: 'Chickpeas' };
 
 function renderDialog(foods: Food[] = [chickenBreast, rice, chickpeas]) {
   const onAddFood = vi.fn();

@@ -1,7 +1,7 @@
 import '../styles/search.css';
 import { useEffect, useRef, useState, type ChangeEvent, type FormEvent } from 'react';
-import type { Food, MacroTotals, MealEntry } from '../../nutrition/records';
-import { makeMealEntry, numberText, readTypedNumber, scalePortion } from '../../nutrition/numberRules';
+import type { Food, MealEntry } from '../../nutrition/records';
+import { makeMealEntry, numberText, readTypedNumber, scalePortion, zeroTotals } from '../../nutrition/numberRules';
 import { choiceAfterSearchChange, findMatchingFoods, quantityFieldReplacement } from './addFoodRules';
 import { ModalFrame } from './ModalFrame';
 
@@ -13,7 +13,7 @@ interface AddFoodToMealDialogProps {
   foods: Food[];
 }
 
-const NO_MACROS: MacroTotals = { protein: 0, carbs: 0, fats: 0, calories: 0 };
+const NO_MACROS = zeroTotals();
 
 // The list stays up briefly after the search field loses focus so that a click on a result,
 // which blurs the field first, still lands on the item.

@@ -2,6 +2,7 @@ import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food } from '../../nutrition/records';
+import { oats } from '../../testing/sampleFoods';
 import { FoodEditorDialog } from './FoodEditorDialog';
 
 const banana: Food = {
@@ -101,16 +102,7 @@ describe('FoodEditorDialog in add mode', () => {
     await user.type(field('Fats (g):'), '7');
     await user.click(screen.getByRole('button', { name: 'Add Food' }));
 
-    expect(onSaveFood).toHaveBeenCalledExactlyOnceWith({
-      id: 'food-1765807200123',
-      name: 'Oats',
-      unit: 'g',
-      macroPer: 100,
-      protein: 13.5,
-      carbs: 68,
-      fats: 7,
-      calories: 389,
-    });
+    expect(onSaveFood).toHaveBeenCalledExactlyOnceWith({ ...oats, id: 'food-1765807200123' });
     expect(onClose).toHaveBeenCalledOnce();
     expect(onSaveFood.mock.invocationCallOrder[0]).toBeLessThan(onClose.mock.invocationCallOrder[0]);
   });

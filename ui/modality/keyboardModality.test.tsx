@@ -2,13 +2,12 @@ import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AppShell } from '../shell/AppShell';
-import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
-import { renderWithAppState, type StoredData } from '../testing/renderWithAppState';
-import { chickenAtLunchDay, chickenBreast } from '../testing/sampleFoods';
+import { silenceConsole } from '../../testing/consoleSpies';
+import { WithAppContext, fakeAppContext } from '../../testing/fakeAppContext';
+import { renderWithAppState, type StoredData } from '../../testing/renderWithAppState';
+import { chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
 
 type User = ReturnType<typeof userEvent.setup>;
-
-const rice = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice' };
 
 async function renderPage(path: string, data: StoredData = {}) {
   window.history.replaceState(null, '', path);
@@ -148,7 +147,7 @@ describe('every dialog, worked with the keyboard', () => {
   );
 
   it('does not open the reset confirmation twice when Enter is pressed again', async () => {
-    const info = vi.spyOn(console, 'info').mockImplementation(() => {});
+    const { info } = silenceConsole();
     const { user } = await renderPage('/', { meals: chickenAtLunchDay });
     screen.getByRole('button', { name: 'Reset Day' }).focus();
     await user.keyboard('{Enter}{Enter}');
