@@ -1,13 +1,18 @@
 # The commands a newcomer needs: `make run` and `make test`. Each sets up the machine first
 # (missing Debian packages, the page's npm packages), so a fresh clone needs nothing else.
+# `make install`, `make uninstall` and `make package` use the release build (build/release),
+# which carries no path of this machine.
 
 PRESET ?= dev
 BUILD_DIR := build
+RELEASE_DIR := $(BUILD_DIR)/release
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
+DESTDIR ?=
 # The project-local Node that scripts/setup unpacks when the machine's own is too old.
 export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 
-.PHONY: all setup configure build run test bench fuzz clean
+.PHONY: all setup configure build run test bench fuzz release install uninstall package clean
 
 all: build
 
@@ -34,5 +39,18 @@ fuzz: setup
 	@cmake --build --preset fuzz
 	@scripts/run-fuzzers $(FUZZ_SECONDS)
 
+release: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+
+install: release
+	@scripts/install $(RELEASE_DIR) "$(PREFIX)" "$(DESTDIR)"
+
+uninstall:
+	@scripts/uninstall $(RELEASE_DIR) "$(PREFIX)" "$(DESTDIR)"
+
+package: release
+	@scripts/make-package $(RELEASE_DIR) .
+
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) fuelog_*.deb

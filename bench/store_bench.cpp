@@ -94,6 +94,18 @@ void write_store(benchmark::State& state) {
                           static_cast<std::int64_t>(store_bytes().size()));
 }
 
+// What a set adds to each change: the size of the old and the new value's written form,
+// counted without building the text.
+void count_store(benchmark::State& state) {
+  const Value& foods = store_contents().at("foods");
+  for (auto _ : state) {
+    std::size_t bytes = fuelog::json::written_size(foods, 1);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(store_bytes().size()));
+}
+
 // A service with one store in a scratch directory, called as the host does and waited for.
 class ServiceWithStore {
 public:
@@ -174,6 +186,7 @@ void baseline_durable_write(benchmark::State& state) {
 BENCHMARK(baseline_durable_write)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(parse_store)->Unit(benchmark::kMillisecond);
 BENCHMARK(write_store)->Unit(benchmark::kMillisecond);
+BENCHMARK(count_store)->Unit(benchmark::kMillisecond);
 BENCHMARK(service_set_and_save)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(service_set)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(service_save)->Unit(benchmark::kMillisecond)->UseRealTime();

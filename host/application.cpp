@@ -9,17 +9,21 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
+#include "host/application_icon.hpp"
 #include "host/automation.hpp"
 #include "host/core/asset_serving.hpp"
 #include "host/core/identity.hpp"
 #include "host/core/menu_model.hpp"
+#include "host/core/recovery_text.hpp"
 #include "host/data_directory_lock.hpp"
 #include "host/exit_signals.hpp"
 #include "host/exit_status.hpp"
 #include "host/g_object_ptr.hpp"
 #include "host/main_window.hpp"
 #include "host/menu_bar.hpp"
+#include "host/post_to_main.hpp"
 #include "host/signal_connection.hpp"
 #include "host/web_engine.hpp"
 #include "store/store_service.hpp"
@@ -120,6 +124,13 @@ private:
     store::ServiceOptions options;
     options.data_directory = data_directory;
     options.logger = log_store_diagnostic;
+    // The page opens the stores once the window shows; a recovery is told there.
+    options.on_recovery = [this, alive = std::weak_ptr<bool>(alive_)](const store::RecoveryNotice& notice) {
+      RecoveredFile file{notice.path, notice.backup_day, notice.kept_aside_as};
+      post_to_main([this, alive, file = std::move(file)] {
+        if (alive.lock()) tell(recovery_text(file));
+      });
+    };
     store_ = std::make_unique<store::StoreService>(std::move(options));
 
     // The compiled-in context: the web engine with the private scheme, and the assets.
@@ -169,6 +180,18 @@ private:
       return;
     }
     window_ = std::move(std::get<std::unique_ptr<MainWindow>>(opened));
+    for (const std::string& text : untold_) window_->show_notice(text);
+    untold_.clear();
+  }
+
+  // Tells the user in the main window, once it is there, without stopping them.
+  void tell(const std::string& text) {
+    g_info("told the user: %s", text.c_str());
+    if (window_) {
+      window_->show_notice(text);
+    } else {
+      untold_.push_back(text);
+    }
   }
 
   WebKitWebView* main_view_for_automation() {
@@ -179,9 +202,11 @@ private:
   void perform(MenuAction action) {
     switch (action) {
       case MenuAction::About:
+        // GTK's panel shows no logo unless named; the application's icon is the one it shows.
         gtk_show_about_dialog(window_ ? window_->window() : nullptr, "program-name",
                               std::string(kProductName).c_str(), "version",
-                              std::string(kVersion).c_str(), nullptr);
+                              std::string(kVersion).c_str(), "logo-icon-name",
+                              std::string(kApplicationId).c_str(), nullptr);
         return;
       case MenuAction::Quit:
         g_application_quit(G_APPLICATION(application_.get()));
@@ -220,6 +245,9 @@ private:
   std::unique_ptr<AutomationParticipation> automation_;
   std::unique_ptr<MenuBar> menu_bar_;
   std::unique_ptr<MainWindow> window_;
+  std::vector<std::string> untold_;
+  // Work posted from the store's workers runs only while this lives.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace
@@ -231,6 +259,7 @@ int run() {
     return kExitFatalStartup;
   }
   g_set_application_name(std::string(kProductName).c_str());
+  use_application_icon();
   Host host;
   return host.run();
 }

@@ -104,6 +104,11 @@ void CommandChannel::close() {
   pending_.reset();
 }
 
+void CommandChannel::drop_answers_under_way() {
+  // Workers hold only weak references, so their answers find nothing once this set is gone.
+  if (pending_) pending_ = std::make_shared<PendingReplies>();
+}
+
 gboolean CommandChannel::on_message(WebKitUserContentManager* /*manager*/, JSCValue* message,
                                     WebKitScriptMessageReply* reply, gpointer self) {
   static_cast<CommandChannel*>(self)->handle_message(message, reply);

@@ -29,6 +29,11 @@ public:
   // The view is going away: stop listening and drop every answer still under way.
   void close();
 
+  // The page that sent the commands under way is gone (its web process ended) while the view
+  // stays: their answers are dropped, as for a closed view, but the commands themselves still
+  // run in the store, and the next page of the view is heard as before.
+  void drop_answers_under_way();
+
   struct PendingReplies;
 
 private:

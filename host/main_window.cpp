@@ -61,7 +61,14 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
   gtk_window_set_resizable(main->window_, TRUE);
   gtk_window_set_decorated(main->window_, TRUE);
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_widget), TRUE);
-  gtk_window_set_child(main->window_, view_widget);
+  // The notice bar sits above the page and takes no room while it is hidden, so the page keeps
+  // the window's full content size.
+  GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  main->notice_bar_ = std::make_unique<NoticeBar>();
+  gtk_box_append(GTK_BOX(content), main->notice_bar_->widget());
+  gtk_widget_set_vexpand(view_widget, TRUE);
+  gtk_box_append(GTK_BOX(content), view_widget);
+  gtk_window_set_child(main->window_, content);
 
   main->destroy_connection_ = SignalConnection(
       window_widget, "destroy",
@@ -72,6 +79,8 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
       view_widget, "close",
       G_CALLBACK(+[](WebKitWebView*, gpointer self) { static_cast<MainWindow*>(self)->close(); }),
       main.get());
+
+  main->recovery_ = std::make_unique<WebProcessRecovery>(main->window_, main->view_, *main->channel_);
 
   // The menubar exists once the window is realized; its height is only known then.
   gtk_widget_realize(window_widget);
@@ -88,15 +97,18 @@ MainWindow::~MainWindow() {
   // Disconnect first so that destroying the window calls back into nothing.
   destroy_connection_.disconnect();
   view_close_connection_.disconnect();
+  recovery_.reset();
   if (channel_) channel_->close();
   if (window_ != nullptr) gtk_window_destroy(window_);
 }
 
 void MainWindow::forget_widgets() {
+  recovery_.reset();
   if (channel_) channel_->close();
   view_close_connection_.disconnect();
   window_ = nullptr;
   view_ = nullptr;
+  notice_bar_.reset();
 }
 
 void MainWindow::present() {
@@ -131,6 +143,10 @@ void MainWindow::toggle_full_screen() {
 
 void MainWindow::run_editing_command(const char* command) {
   if (view_ != nullptr) webkit_web_view_execute_editing_command(view_, command);
+}
+
+void MainWindow::show_notice(const std::string& text) {
+  if (notice_bar_) notice_bar_->show(text);
 }
 
 }  // namespace fuelog::host

@@ -1,6 +1,7 @@
 #pragma once
 // The one window labelled "main": its web view, the page loaded at the private scheme's root,
-// the command channel and the navigation policy. The menubar's actions act on it.
+// the command channel, the navigation policy and the recovery from an ended web process. The
+// menubar's actions act on it.
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -12,8 +13,10 @@
 
 #include "host/command_channel.hpp"
 #include "host/g_object_ptr.hpp"
+#include "host/notice_bar.hpp"
 #include "host/signal_connection.hpp"
 #include "host/web_engine.hpp"
+#include "host/web_process_recovery.hpp"
 #include "store/store_service.hpp"
 
 namespace fuelog::host {
@@ -49,6 +52,8 @@ public:
   void toggle_full_screen();
   // Runs one of WebKit's editing commands (WEBKIT_EDITING_COMMAND_*) on what has the focus.
   void run_editing_command(const char* command);
+  // Tells the user something above the page, without stopping them.
+  void show_notice(const std::string& text);
 
 private:
   MainWindow() = default;
@@ -58,8 +63,10 @@ private:
   // window is destroyed.
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  std::unique_ptr<NoticeBar> notice_bar_;
   g_object_ptr<WebKitUserContentManager> content_manager_;
   std::unique_ptr<CommandChannel> channel_;
+  std::unique_ptr<WebProcessRecovery> recovery_;
   SignalConnection destroy_connection_;
   SignalConnection view_close_connection_;
 };

@@ -1,9 +1,10 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { MockInstance } from 'vitest';
-import { FakeHostBridge } from '../host/fakeHostBridge';
-import type { BridgeRequest } from '../host/fakeHostBridge';
+import { silenceConsole } from '../testing/consoleSpies';
+import { FakeHostBridge } from '../testing/fakeHostBridge';
+import type { BridgeRequest } from '../testing/fakeHostBridge';
+import { oats } from '../testing/sampleFoods';
 import { DEFAULT_TARGETS, createDefaultMeals } from './records';
-import type { Food } from './records';
 import {
   initializeStorage,
   loadDailyTargets,
@@ -18,25 +19,13 @@ let info: MockInstance<typeof console.info>;
 let error: MockInstance<typeof console.error>;
 
 beforeEach(() => {
-  info = vi.spyOn(console, 'info').mockImplementation(() => {});
-  error = vi.spyOn(console, 'error').mockImplementation(() => {});
+  ({ info, error } = silenceConsole());
 });
 
 afterEach(() => {
   vi.restoreAllMocks();
   FakeHostBridge.uninstall();
 });
-
-const oats: Food = {
-  id: 'food-1700000000000',
-  name: 'Oats',
-  unit: 'g',
-  macroPer: 100,
-  protein: 13.5,
-  carbs: 68,
-  fats: 7,
-  calories: 389,
-};
 
 const failing = (cmd: string, target?: string) => (request: BridgeRequest) =>
   request.cmd === cmd &&
@@ -134,11 +123,39 @@ describe.each([
   { name: 'saveTodayMeals', save: () => saveTodayMeals(createDefaultMeals()), file: 'meals.json', key: 'meals', value: createDefaultMeals(), message: 'Error saving today meals:' },
   { name: 'saveDailyTargets', save: () => saveDailyTargets({ ...DEFAULT_TARGETS, calories: 1920 }), file: 'targets.json', key: 'targets', value: { ...DEFAULT_TARGETS, calories: 1920 }, message: 'Error saving daily targets:' },
 ])('$name', ({ save, file, key, value, message }) => {
-  test('opens the store by name, sets the whole value and writes the file', async () => {
-    const bridge = FakeHostBridge.install({ files: { [file]: { [key]: 'old' } } });
+  test('opens the store by name, reads what it replaces, sets the whole value and writes the file', async () => {
+    const bridge = FakeHostBridge.install({ files: { [file]: { [key]: null } } });
     await save();
-    expect(bridge.commandLog()).toEqual([`store.load ${file}`, `store.set ${key}`, 'store.save']);
+    expect(bridge.commandLog()).toEqual([`store.load ${file}`, `store.get ${key}`, `store.set ${key}`, 'store.save']);
     expect(bridge.writes).toEqual([{ path: file, contents: { [key]: value } }]);
+  });
+
+  test('first keeps what it would drop that the page cannot use in a copy beside the file, under a free name', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2026-01-15T10:15:00.123Z'));
+    const copy = `${file}.corrupt-20260115T101500Z`;
+    const bridge = FakeHostBridge.install({
+      files: { [file]: { [key]: 'kept by hand' }, [copy]: { [key]: 'an earlier copy' } },
+    });
+    await save();
+    vi.useRealTimers();
+    expect(bridge.writes).toEqual([
+      { path: `${copy}-1`, contents: { [key]: 'kept by hand' } },
+      { path: file, contents: { [key]: value } },
+    ]);
+    expect(bridge.fileValue(copy, key)).toBe('an earlier copy');
+    expect(info.mock.calls).toEqual([['Kept data the page could not use in:', `${copy}-1`]]);
+  });
+
+  test('writes nothing when the copy cannot be made', async () => {
+    const bridge = FakeHostBridge.install({
+      files: { [file]: { [key]: 'kept by hand' } },
+      failWhen: (request) => (String(request.payload.path).includes('.corrupt-') ? 'No space left on device (os error 28)' : undefined),
+    });
+    await save();
+    expect(bridge.writes).toEqual([]);
+    expect(bridge.fileValue(file, key)).toBe('kept by hand');
+    expect(error.mock.calls).toEqual([[message, 'No space left on device (os error 28)']]);
   });
 
   test('logs a failed write and completes normally', async () => {

@@ -7,10 +7,18 @@
  *
  * Loaders hand values on as stored, without checking their shape; only an absent key or a
  * null, false, 0 or empty-text value is replaced by the default.
+ *
+ * Savers write the records as they were stored with the user's changes applied (`storedForm`).
+ * Where a save would still drop something from the file that the page could not use (a record
+ * the user deleted that held fields the page does not know, an odd value the user replaced, a
+ * value that was not a list), the value the file held is first kept in a copy beside it, named
+ * as the store names its copy of an unreadable file: "<name>.corrupt-<UTC time>".
  */
 import { KeyValueStore } from '../store/KeyValueStore';
 import { DEFAULT_TARGETS, createDefaultMeals } from './records';
 import type { Food, MacroTargets, Meal } from './records';
+import { dropsUnusableParts } from './storedFields';
+import { storedForm } from './storedForm';
 
 const FOODS_FILE = 'foods.json';
 const MEALS_FILE = 'meals.json';
@@ -88,10 +96,15 @@ async function loadValue<T>(
  */
 const lastSaveOfFile = new Map<string, Promise<void>>();
 
-function saveValue(file: string, key: string, value: unknown, errorMessage: string): Promise<void> {
+function saveValue(file: string, key: string, records: unknown, errorMessage: string): Promise<void> {
+  const value = storedForm(records);
   const run = async () => {
     try {
       const store = await KeyValueStore.load(file);
+      const previous = await store.get(key);
+      if (dropsUnusableParts(key, previous, value)) {
+        console.info('Kept data the page could not use in:', await keepCopy(file, key, previous));
+      }
       await store.set(key, value);
       await store.save();
     } catch (error) {
@@ -106,4 +119,27 @@ function saveValue(file: string, key: string, value: unknown, errorMessage: stri
     if (lastSaveOfFile.get(file) === save) lastSaveOfFile.delete(file);
   });
   return save;
+}
+
+/**
+ * Writes `value` under `key` to a new store file beside `file`, with the store's naming for the
+ * copy of an unreadable file; a name already holding the key gets "-1", "-2", ... as the store's
+ * own copies do. Answers the copy's name.
+ */
+async function keepCopy(file: string, key: string, value: unknown): Promise<string> {
+  const base = `${file}.corrupt-${utcStamp(new Date())}`;
+  for (let attempt = 0; attempt < 100; attempt += 1) {
+    const name = attempt === 0 ? base : `${base}-${attempt}`;
+    const copy = await KeyValueStore.load(name);
+    if (await copy.has(key)) continue;
+    await copy.set(key, value);
+    await copy.save();
+    return name;
+  }
+  throw new Error(`every name for a copy of ${file} is taken`);
+}
+
+/** 2026-01-15T10:15:00.123Z as 20260115T101500Z. */
+function utcStamp(when: Date): string {
+  return when.toISOString().replace(/\.\d+Z$/, 'Z').replace(/[-:]/g, '');
 }

@@ -1,8 +1,9 @@
 import { act, renderHook, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { MockInstance } from 'vitest';
-import { FakeHostBridge } from '../host/fakeHostBridge';
-import type { FakeHostBridgeOptions } from '../host/fakeHostBridge';
+import { silenceConsole } from '../testing/consoleSpies';
+import { FakeHostBridge } from '../testing/fakeHostBridge';
+import type { FakeHostBridgeOptions } from '../testing/fakeHostBridge';
 import { DEFAULT_TARGETS, createDefaultMeals } from '../nutrition/records';
 import type { Food, Meal, MealEntry } from '../nutrition/records';
 import { AppProvider, useAppContext } from './AppContext';
@@ -11,8 +12,7 @@ let info: MockInstance<typeof console.info>;
 let error: MockInstance<typeof console.error>;
 
 beforeEach(() => {
-  info = vi.spyOn(console, 'info').mockImplementation(() => {});
-  error = vi.spyOn(console, 'error').mockImplementation(() => {});
+  ({ info, error } = silenceConsole());
 });
 
 afterEach(() => {
@@ -51,7 +51,9 @@ async function startWith(storedMeals: unknown, options: FakeHostBridgeOptions = 
   const { result } = renderHook(() => useAppContext(), { wrapper: AppProvider });
   await waitFor(() => expect(result.current.isLoading).toBe(false));
   await settle();
-  return { bridge, result, writtenFiles: () => bridge.writes.map((write) => write.path) };
+  // A copy's name ends in the time it was made.
+  const writtenFiles = () => bridge.writes.map((write) => write.path.replace(/\.corrupt-.*$/, '.corrupt-*'));
+  return { bridge, result, writtenFiles };
 }
 
 describe('the start-up load', () => {
@@ -87,23 +89,32 @@ describe('the start-up load', () => {
   });
 
   const [a, b, c, d, e, f] = ['a', 'b', 'c', 'd', 'e', 'f'].map((id) => entry(id));
+  // A merge that drops a meal's name or a record the page cannot use keeps the stored list
+  // in a copy beside the file first.
   test.each([
-    ['the day in order is kept', day([a], [b], [c], [d]), day([a], [b], [c], [d]), false],
+    ['the day in order is kept', day([a], [b], [c], [d]), day([a], [b], [c], [d]), false, false],
     ['a shuffled day returns entries to their meals',
       [meal('Lunch', b), meal('Breakfast', a), meal('Dinner', c), meal('Snacks', d)],
-      day([a], [b], [c], [d]), true],
+      day([a], [b], [c], [d]), true, false],
     ['a fifth meal goes to Snacks after its own entries',
-      [...day([a], [], [], [b]), meal('Late bite', c, d)], day([a], [], [], [b, c, d]), true],
-    ['a name is matched case-sensitively', [meal('breakfast', a)], day([], [], [], [a]), true],
+      [...day([a], [], [], [b]), meal('Late bite', c, d)], day([a], [], [], [b, c, d]), true, true],
+    ['a name is matched case-sensitively', [meal('breakfast', a)], day([], [], [], [a]), true, true],
     ['Breakfast is looked for before Lunch', [meal('Lunch or Breakfast', a), meal('Dinner party', b)],
-      day([a], [], [b], []), true],
-    ['an empty list becomes the four meals', [], day([], [], [], []), true],
+      day([a], [], [b], []), true, true],
+    ['an empty list becomes the four meals', [], day([], [], [], []), true, false],
     ['an empty meal is skipped whatever its name', [meal('Dinner', e), { name: 7, foods: [] }],
-      day([], [], [e], []), true],
-  ])('%s', async (_case, stored, expected, savedWhileLoading) => {
+      day([], [], [e], []), true, true],
+    ['a meal without an entry list adds no entries', [meal('Breakfast', f), { name: 'Lunch' }],
+      day([f], [], [], []), true, false],
+    ['a meal whose name is not text goes to Snacks', [meal('Breakfast', f), { name: null, foods: [a] }],
+      day([f], [], [], [a]), true, false],
+    ['a member that is not a meal is passed over', [meal('Breakfast', f), null, meal('Dinner'), meal('Snacks')],
+      day([f], [], [], []), true, false],
+  ])('%s', async (_case, stored, expected, savedWhileLoading, keptAside) => {
     const { result, writtenFiles } = await startWith(stored);
     expect(result.current.meals).toEqual(expected);
     expect(writtenFiles()).toEqual([
+      ...(keptAside ? ['meals.json.corrupt-*'] : []),
       ...(savedWhileLoading ? ['meals.json'] : []),
       'foods.json',
       'meals.json',
@@ -112,17 +123,14 @@ describe('the start-up load', () => {
     expect(error).not.toHaveBeenCalled();
   });
 
-  test.each([
-    ['a meal without an entry list', [meal('Breakfast', f), { name: 'Lunch' }]],
-    ['a name that is not text', [meal('Breakfast', f), { name: null, foods: [a] }]],
-    ['a value that is not a list', { Breakfast: [f] }],
-    ['a meal that is not a record', [meal('Breakfast', f), null, meal('Dinner'), meal('Snacks')]],
-  ])('%s is logged and replaced by four empty meals', async (_case, stored) => {
-    const { result, writtenFiles } = await startWith(stored);
+  test('a value that is not a list is logged, shown as four empty meals and left in the file', async () => {
+    const stored = { Breakfast: [f] };
+    const { bridge, result, writtenFiles } = await startWith(stored);
     expect(result.current.meals).toEqual(day([], [], [], []));
     expect(error).toHaveBeenCalledTimes(1);
     expect(error.mock.calls[0][0]).toBe('Error parsing saved meals:');
     expect(writtenFiles()).toEqual(['foods.json', 'meals.json', 'targets.json']);
+    expect(bridge.fileValue('meals.json', 'meals')).toEqual(stored);
   });
 
   test('leaves the loading phase with the defaults when every request fails', async () => {

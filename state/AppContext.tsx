@@ -21,6 +21,7 @@ import {
 import { appReducer, createInitialState } from './appReducer';
 import type { AppAction, AppState } from './appReducer';
 import { repairMealList } from './repairMealList';
+import { usableFoods, usableMeals, usableTargets } from './usableStoredData';
 
 /** The state's fields (see `AppState`) and the operations that change them. */
 export interface AppContextValue extends AppState {
@@ -107,23 +108,22 @@ function createOperations(dispatch: (action: AppAction) => void): Operations {
 
 /**
  * The start-up load. The storage routines answer defaults instead of failing and the repair
- * reports instead of throwing, so this always reaches the end of loading.
+ * reports instead of throwing, so this always reaches the end of loading. Whatever the files
+ * hold, the state takes records the screens can show (`usableStoredData.ts`).
  */
 async function loadStoredState(dispatch: (action: AppAction) => void): Promise<void> {
   await initializeStorage();
 
-  const foods = await loadFoods();
-  if (Array.isArray(foods) && foods.length > 0) dispatch({ type: 'foodsLoaded', foods });
+  // Taken even when empty: the list stands for what the file held, which is written back as it was.
+  dispatch({ type: 'foodsLoaded', foods: usableFoods(await loadFoods()) });
 
-  const repair = repairMealList(await loadTodayMeals());
-  if (repair.outcome === 'unreadable') {
-    console.error('Error parsing saved meals:', repair.error);
-    dispatch({ type: 'mealsReplaced', meals: createDefaultMeals() });
-  } else {
-    dispatch({ type: 'mealsReplaced', meals: repair.meals });
-    if (repair.outcome === 'merged') await saveTodayMeals(repair.meals);
-  }
+  const storedMeals = await loadTodayMeals();
+  const repair = repairMealList(storedMeals);
+  if (repair.outcome === 'unreadable') console.error('Error parsing saved meals:', repair.error);
+  const meals = usableMeals(repair, storedMeals);
+  dispatch({ type: 'mealsReplaced', meals });
+  if (repair.outcome === 'merged') await saveTodayMeals(meals);
 
-  dispatch({ type: 'dailyTargetsLoaded', dailyTargets: await loadDailyTargets() });
+  dispatch({ type: 'dailyTargetsLoaded', dailyTargets: usableTargets(await loadDailyTargets()) });
   dispatch({ type: 'loadingFinished' });
 }

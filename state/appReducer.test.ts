@@ -47,14 +47,13 @@ describe('appReducer', () => {
     ]);
   });
 
-  test('addFoodToMeal appends, also to a kept meal whose entry list is missing', () => {
+  test('addFoodToMeal appends at the end of that meal only', () => {
     const state = readyState({
-      meals: [{ name: 'Breakfast', foods: [entry('x')] }, { name: 'Lunch' } as Meal],
+      meals: [{ name: 'Breakfast', foods: [entry('x')] }, { name: 'Lunch', foods: [] }],
     });
-    const first = appReducer(state, { type: 'addFoodToMeal', mealIndex: 0, entry: entry('y') });
-    expect(first.meals[0].foods).toEqual([entry('x'), entry('y')]);
-    const second = appReducer(state, { type: 'addFoodToMeal', mealIndex: 1, entry: entry('y') });
-    expect(second.meals[1].foods).toEqual([entry('y')]);
+    const next = appReducer(state, { type: 'addFoodToMeal', mealIndex: 0, entry: entry('y') });
+    expect(next.meals).toEqual([{ name: 'Breakfast', foods: [entry('x'), entry('y')] }, { name: 'Lunch', foods: [] }]);
+    expect(next.meals[1]).toBe(state.meals[1]);
   });
 
   test('every change of a persistent value gives it a new identity, even with equal content', () => {

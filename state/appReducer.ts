@@ -2,10 +2,12 @@
  * The shared state's transitions, as a pure function. Every transition that touches the
  * foods, the meals or the targets makes a new list or record even when the content stays the
  * same: the provider saves a persistent value whenever its identity changes, so each
- * operation that sets a value costs exactly one save.
+ * operation that sets a value costs exactly one save. A record that replaces one read from a
+ * file keeps what that one was made from, so the file keeps the fields the page does not use.
  */
 import { DEFAULT_TARGETS, createDefaultMeals } from '../nutrition/records';
 import type { Food, MacroTargets, Meal, MealEntry } from '../nutrition/records';
+import { keepStoredFields } from '../nutrition/storedForm';
 
 export interface AppState {
   foods: Food[];
@@ -65,10 +67,11 @@ export function appReducer(state: AppState, action: AppAction): AppState {
     case 'updateFood':
       return {
         ...state,
-        foods: state.foods.map((food) => (food?.id === action.food.id ? action.food : food)),
+        // A copy for each match: each replaced food keeps its own stored fields.
+        foods: state.foods.map((food) => (food.id === action.food.id ? keepStoredFields(food, { ...action.food }) : food)),
       };
     case 'deleteFood':
-      return { ...state, foods: state.foods.filter((food) => food?.id !== action.id) };
+      return { ...state, foods: state.foods.filter((food) => food.id !== action.id) };
     case 'addFoodToMeal':
       return {
         ...state,
@@ -78,11 +81,11 @@ export function appReducer(state: AppState, action: AppAction): AppState {
       return {
         ...state,
         meals: changeMeal(state.meals, action.mealIndex, (entries) =>
-          entries.filter((entry) => entry?.id !== action.entryId),
+          entries.filter((entry) => entry.id !== action.entryId),
         ),
       };
     case 'updateDailyTargets':
-      return { ...state, dailyTargets: { ...action.dailyTargets } };
+      return { ...state, dailyTargets: keepStoredFields(state.dailyTargets, { ...action.dailyTargets }) };
     case 'setIsAddFoodModalOpen':
       return { ...state, isAddFoodModalOpen: action.isOpen };
     case 'setCurrentMealIndex':
@@ -98,18 +101,13 @@ export function appReducer(state: AppState, action: AppAction): AppState {
   }
 }
 
-/**
- * A new meal list in which the meal at `mealIndex` has a new entry list. A stored list with the
- * right names is kept as stored, so a meal may lack its entry list; it counts as empty here.
- */
+/** A new meal list in which the meal at `mealIndex` has a new entry list. */
 function changeMeal(
   meals: Meal[],
   mealIndex: number,
   change: (entries: MealEntry[]) => MealEntry[],
 ): Meal[] {
   return meals.map((meal, index) =>
-    index === mealIndex
-      ? { ...meal, foods: change(Array.isArray(meal.foods) ? meal.foods : []) }
-      : meal,
+    index === mealIndex ? keepStoredFields(meal, { ...meal, foods: change(meal.foods) }) : meal,
   );
 }

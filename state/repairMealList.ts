@@ -1,16 +1,20 @@
 /**
  * Restores the day's shape (Breakfast, Lunch, Dinner, Snacks) from a stored meal list, which
- * may come from an older layout or a file edited by hand.
+ * may come from an older layout or a file edited by hand. Only a value that is not a list is
+ * unreadable: a member that is not a meal, or a meal without an entry list, has no entries to
+ * move, and a name that is not text names none of the day's meals, so the entries of every
+ * readable meal are still found.
  */
 import { DEFAULT_MEALS, createDefaultMeals } from '../nutrition/records';
 import type { Meal, MealEntry } from '../nutrition/records';
+import { isStoredRecord } from '../nutrition/storedFields';
 
 export type MealListRepair =
   /** The stored list already has the four names in order: used as stored. */
   | { outcome: 'kept'; meals: Meal[] }
   /** Entries moved into four new meals by name; the caller saves the result. */
   | { outcome: 'merged'; meals: Meal[] }
-  /** Not a list, a meal without an entry list, or a name that is not text. */
+  /** Not a list. */
   | { outcome: 'unreadable'; error: unknown };
 
 // Searched in this order, so a name holding both "Breakfast" and "Lunch" goes to Breakfast.
@@ -18,12 +22,9 @@ const NAMED_TARGETS = ['Breakfast', 'Lunch', 'Dinner'] as const;
 const SNACKS_INDEX = 3;
 
 export function repairMealList(stored: unknown): MealListRepair {
-  try {
-    if (hasTheDaysShape(stored)) return { outcome: 'kept', meals: stored };
-    return { outcome: 'merged', meals: mergeByName(stored) };
-  } catch (error) {
-    return { outcome: 'unreadable', error };
-  }
+  if (hasTheDaysShape(stored)) return { outcome: 'kept', meals: stored };
+  if (!Array.isArray(stored)) return { outcome: 'unreadable', error: new TypeError('saved meals are not a list') };
+  return { outcome: 'merged', meals: mergeByName(stored) };
 }
 
 // Only the names are looked at; a meal whose entries are damaged is still kept as it is.
@@ -31,21 +32,19 @@ function hasTheDaysShape(stored: unknown): stored is Meal[] {
   return (
     Array.isArray(stored) &&
     stored.length === DEFAULT_MEALS.length &&
-    stored.every((meal, index) => (meal as Meal).name === DEFAULT_MEALS[index].name)
+    stored.every((meal, index) => isStoredRecord(meal) && meal.name === DEFAULT_MEALS[index].name)
   );
 }
 
-function mergeByName(stored: unknown): Meal[] {
-  if (!Array.isArray(stored)) throw new TypeError('saved meals are not a list');
+function mergeByName(stored: readonly unknown[]): Meal[] {
   const merged = createDefaultMeals();
-  stored.forEach((meal: Meal, position) => {
-    const entries: unknown = meal.foods;
-    if (!Array.isArray(entries)) throw new TypeError(`saved meal ${position + 1} has no entry list`);
-    if (entries.length === 0) return;
-    if (typeof meal.name !== 'string') throw new TypeError(`saved meal ${position + 1} has no name`);
-    const named = NAMED_TARGETS.findIndex((name) => meal.name.includes(name));
+  for (const meal of stored) {
+    const entries: unknown = isStoredRecord(meal) ? meal.foods : undefined;
+    if (!Array.isArray(entries) || entries.length === 0) continue;
+    const name = (meal as Record<string, unknown>).name;
+    const named = typeof name === 'string' ? NAMED_TARGETS.findIndex((target) => name.includes(target)) : -1;
     const target = merged[named === -1 ? SNACKS_INDEX : named];
     target.foods = target.foods.concat(entries as MealEntry[]);
-  });
+  }
   return merged;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 
@@ -15,6 +16,30 @@ namespace {
 std::error_code result_of(int status) { return status == 0 ? std::error_code{} : os_error(errno); }
 
 }  // namespace
+
+std::error_code PosixFileSystem::read_file(const std::string& path, FileContents& contents) {
+  // O_NONBLOCK: a FIFO planted under the store's name must not stall the opening (which
+  // holds the registry lock) for ever.
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file.valid()) return os_error(errno);
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) return os_error(errno);
+  if (!S_ISREG(status.st_mode)) return os_error(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+  contents.mode = status.st_mode & 07777;
+  contents.bytes.clear();
+  std::array<char, 65536> chunk{};
+  for (;;) {
+    const ssize_t count = ::read(file.get(), chunk.data(), chunk.size());
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      const std::error_code error = os_error(errno);
+      contents.bytes.clear();
+      return error;
+    }
+    if (count == 0) return {};
+    contents.bytes.append(chunk.data(), static_cast<std::size_t>(count));
+  }
+}
 
 std::error_code PosixFileSystem::make_directory(const std::string& path) {
   return result_of(::mkdir(path.c_str(), 0777));

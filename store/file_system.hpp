@@ -1,6 +1,6 @@
 #pragma once
-// The file-system calls of a save, behind an interface so that tests can make any one step
-// fail (a full disk, a failing flush, a refused rename) and check what survives.
+// The file-system calls of the store, behind an interface so that tests can make any one step
+// fail (a full disk, a failing flush, a refused rename or link) and check what survives.
 
 #include <sys/types.h>
 
@@ -12,9 +12,18 @@
 
 namespace fuelog::store {
 
+struct FileContents {
+  std::string bytes;
+  mode_t mode = 0;  // the permission bits
+};
+
 class FileSystem {
 public:
   virtual ~FileSystem() = default;
+
+  // The whole of a regular file: ENOENT when there is none, EISDIR or EINVAL when the name is
+  // not a regular file.
+  virtual std::error_code read_file(const std::string& path, FileContents& contents) = 0;
 
   // mkdir with 0777, narrowed by the process's file-creation mask.
   virtual std::error_code make_directory(const std::string& path) = 0;
@@ -34,6 +43,7 @@ public:
 // The real calls. Not final: tests derive from it to fail one step and pass the rest through.
 class PosixFileSystem : public FileSystem {
 public:
+  std::error_code read_file(const std::string& path, FileContents& contents) override;
   std::error_code make_directory(const std::string& path) override;
   std::error_code create_exclusive(const std::string& path, UniqueFd& file) override;
   std::error_code write_all(int fd, std::string_view bytes) override;

@@ -1,17 +1,34 @@
 #include "open_store.hpp"
 
 #include "json/writer.hpp"
-#include "store_file.hpp"
 
 namespace fuelog::store {
+namespace {
 
-OpenStore::OpenStore(std::string path, json::Object contents, bool keep_aside_before_replacing,
+// The bytes that one member of the store takes in its file: a line feed, the indentation of
+// depth 1, the key, ": ", the value, and a comma.
+std::size_t member_bytes(const std::string& key, const json::Value& value) {
+  return 3 + json::written_size(json::Value(key), 1) + 2 + json::written_size(value, 1) + 1;
+}
+
+}  // namespace
+
+OpenStore::OpenStore(std::string path, LoadedStoreFile loaded, std::optional<BackupPlace> backups,
                      std::unique_ptr<OneShotTimer> timer, const SaveSettings& settings)
     : path_(std::move(path)),
       settings_(settings),
-      contents_(std::move(contents)),
-      keep_aside_before_replacing_(keep_aside_before_replacing),
-      timer_(std::move(timer)) {}
+      backups_(std::move(backups)),
+      contents_(std::move(loaded.contents)),
+      written_bytes_(3),  // the braces and the last line feed
+      file_unparsable_(loaded.unparsable),
+      kept_aside_(loaded.kept_aside),
+      timer_(std::move(timer)) {
+  for (const auto& [key, value] : contents_) {
+    const std::size_t bytes = member_bytes(key, value);
+    member_bytes_.emplace(key, bytes);
+    written_bytes_ += bytes;
+  }
+}
 
 bool OpenStore::has(const std::string& key) {
   const std::lock_guard lock(contents_mutex_);
@@ -25,18 +42,33 @@ std::pair<json::Value, bool> OpenStore::get(const std::string& key) {
   return {found->second, true};
 }
 
-void OpenStore::set(const std::string& key, json::Value value) {
+std::optional<std::string> OpenStore::set(const std::string& key, json::Value value) {
+  // Counted before the lock: a value's written form can be hundreds of times the text that
+  // brought it (each nesting level indents every line below it), and a store whose file
+  // cannot be written fails every save until the value changes.
+  const std::size_t new_member = member_bytes(key, value);
   {
     const std::lock_guard lock(contents_mutex_);
+    const auto found = member_bytes_.find(key);
+    const std::size_t old_member = found == member_bytes_.end() ? 0 : found->second;
+    const std::size_t bytes = written_bytes_ - old_member + new_member;
+    // A store that is over the limit already (a file written by hand) may still shrink.
+    if (bytes > settings_.max_file_bytes && bytes > written_bytes_) {
+      return "the value of " + key + " is too large: the store file " + path_ + " would exceed its limit of " +
+             std::to_string(settings_.max_file_bytes) + " bytes";
+    }
     contents_.insert_or_assign(key, std::move(value));
+    member_bytes_.insert_or_assign(key, new_member);
+    written_bytes_ = bytes;
   }
   const std::lock_guard lock(pending_mutex_);
-  if (finished_) return;
+  if (finished_) return std::nullopt;
   save_pending_ = true;
   const std::uint64_t generation = ++generation_;
   timer_->arm(settings_.autosave_delay, [weak = weak_from_this(), generation] {
     if (auto self = weak.lock()) self->on_autosave_due(generation);
   });
+  return std::nullopt;
 }
 
 std::optional<std::string> OpenStore::save() {
@@ -54,7 +86,7 @@ void OpenStore::finish() {
     ++generation_;
     timer_->cancel();
   }
-  if (was_pending) (void)write_file();
+  if (was_pending) write_file_logging_failure();
 }
 
 void OpenStore::on_autosave_due(std::uint64_t generation) {
@@ -63,8 +95,7 @@ void OpenStore::on_autosave_due(std::uint64_t generation) {
     if (!save_pending_ || generation != generation_) return;
     save_pending_ = false;
   }
-  // Nobody waits for an automatic save, so its failure has no one to be reported to.
-  (void)write_file();
+  write_file_logging_failure();
 }
 
 bool OpenStore::end_pending_save() {
@@ -81,7 +112,37 @@ bool OpenStore::end_pending_save() {
 std::optional<std::string> OpenStore::write_file() {
   const std::lock_guard lock(contents_mutex_);
   const std::string bytes = json::write_document(contents_);
-  return save_store_file(settings_.file_system, path_, bytes, keep_aside_before_replacing_, settings_.log);
+  const auto now = settings_.clock();
+  auto failure = save_store_file(
+      settings_.file_system, path_, bytes, [&](const std::string& target) { return before_replacing(target, now); },
+      settings_.log);
+  if (!failure) file_unparsable_ = false;
+  return failure;
+}
+
+void OpenStore::write_file_logging_failure() {
+  if (auto failure = write_file(); failure && settings_.log) {
+    settings_.log(LogLevel::error, "failed to save store " + path_ + " with error " + *failure);
+  }
+}
+
+std::optional<std::string> OpenStore::before_replacing(const std::string& target,
+                                                       std::chrono::system_clock::time_point now) {
+  if (file_unparsable_) {
+    // Its copy is made once; the unparsable bytes are not worth a backup as well.
+    if (kept_aside_) return std::nullopt;
+    KeptAside kept = keep_aside(settings_.file_system, target, now, settings_.log);
+    if (kept.failure) return kept.failure;
+    kept_aside_ = true;
+    return std::nullopt;
+  }
+  if (!backups_) return std::nullopt;
+  // One try a day: a backup that fails is logged, and the save goes on without it.
+  std::string day = local_day(now);
+  if (day == backed_up_day_) return std::nullopt;
+  back_up(settings_.file_system, *backups_, day, target, settings_.log);
+  backed_up_day_ = std::move(day);
+  return std::nullopt;
 }
 
 }  // namespace fuelog::store

@@ -7,16 +7,22 @@
 // later set or an explicit save, so exactly one of them writes.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "backups.hpp"
+#include "clock.hpp"
 #include "file_system.hpp"
 #include "json/value.hpp"
 #include "logger.hpp"
+#include "store_file.hpp"
 #include "timers.hpp"
 
 namespace fuelog::store {
@@ -25,11 +31,15 @@ struct SaveSettings {
   FileSystem& file_system;
   Logger log;
   std::chrono::milliseconds autosave_delay;
+  Clock clock;
+  // A set that would make the store's file larger than this is refused.
+  std::size_t max_file_bytes;
 };
 
 class OpenStore : public std::enable_shared_from_this<OpenStore> {
 public:
-  OpenStore(std::string path, json::Object contents, bool keep_aside_before_replacing,
+  // `backups` is where the daily backups of the file go, when it has them.
+  OpenStore(std::string path, LoadedStoreFile loaded, std::optional<BackupPlace> backups,
             std::unique_ptr<OneShotTimer> timer, const SaveSettings& settings);
 
   const std::string& path() const noexcept { return path_; }
@@ -37,8 +47,9 @@ public:
   bool has(const std::string& key);
   // The value, and whether the key exists; an absent key gives null and false.
   std::pair<json::Value, bool> get(const std::string& key);
-  // Replaces or adds the key, then (re)starts the automatic save.
-  void set(const std::string& key, json::Value value);
+  // Replaces or adds the key, then (re)starts the automatic save. A value that would make the
+  // file larger than the limit is refused with the failure text, and the store stays as it was.
+  std::optional<std::string> set(const std::string& key, json::Value value);
 
   // Ends a pending automatic save without it writing, then writes the file. Answers the
   // failure text, if any.
@@ -52,13 +63,24 @@ private:
   // True when a save was pending.
   bool end_pending_save();
   std::optional<std::string> write_file();
+  // For the saves that nobody waits for: the automatic one and the one at the service's end.
+  void write_file_logging_failure();
+  // Keeps the unparsable file aside, or backs up the file once a day; under the contents lock.
+  std::optional<std::string> before_replacing(const std::string& target, std::chrono::system_clock::time_point now);
 
   const std::string path_;
   const SaveSettings& settings_;
+  const std::optional<BackupPlace> backups_;
 
   std::mutex contents_mutex_;
   json::Object contents_;
-  bool keep_aside_before_replacing_;
+  // The size of the file that contents_ makes, near enough, and each member's share of it.
+  std::size_t written_bytes_;
+  std::map<std::string, std::size_t, std::less<>> member_bytes_;
+  // The file on disk is the unparsable one met at opening; no backup is taken of it.
+  bool file_unparsable_;
+  bool kept_aside_;
+  std::string backed_up_day_;
 
   std::mutex pending_mutex_;
   std::unique_ptr<OneShotTimer> timer_;

@@ -1,33 +1,44 @@
 #pragma once
-// Reading and writing one store file. Saves are atomic: the bytes go to a temporary file
-// beside the store file, are flushed, and replace the old file by a rename, so a crash, a kill
-// or a full disk leaves the old file or the new one, never a cut-short one.
+// Reading and writing one store file. Saves are atomic (atomic_file.hpp), an unparsable file is
+// kept aside before a save replaces it, and a file of the data directory that cannot be used at
+// opening is stood in for by its newest usable backup (backups.hpp).
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "backups.hpp"
 #include "file_system.hpp"
 #include "json/value.hpp"
 #include "logger.hpp"
 
 namespace fuelog::store {
 
+// What opening learnt of a store file that could not be used, when a backup stood in for it.
+struct Recovery {
+  std::string backup_day;   // YYYY-MM-DD
+  std::string backup_path;
+  // Where the unusable file was kept; none when it could not be read or copied.
+  std::optional<std::string> kept_aside_as;
+};
+
 struct LoadedStoreFile {
   json::Object contents;
   // The file exists but does not parse: it is kept aside before a save replaces it.
-  bool keep_aside_before_replacing = false;
+  bool unparsable = false;
+  // ... and that copy has been made.
+  bool kept_aside = false;
+  std::optional<Recovery> recovery;
 };
 
-// Never fails: a missing, unreadable or unparsable file gives an empty store, and the log
-// tells the three apart.
-LoadedStoreFile load_store_file(const std::string& path, const Logger& log);
-
-// Temporary files of this store's saves follow one pattern: "." + name + ".tmp-" + 16 hex
-// digits. Only a crash mid-save leaves one behind.
-std::string temporary_name_prefix(std::string_view store_file_name);
-bool is_temporary_of(std::string_view entry_name, std::string_view store_file_name);
+// Never fails: a missing, unreadable or unparsable file gives an empty store, or the contents
+// of its newest usable backup when `backups` is given, and the log tells the cases apart.
+// `now` stamps the kept-aside copy of a recovered file.
+LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path,
+                                const std::optional<BackupPlace>& backups,
+                                std::chrono::system_clock::time_point now, const Logger& log);
 
 // Removes temporary files that earlier saves of this store left behind.
 void remove_stale_temporaries(const std::string& path, FileSystem& file_system, const Logger& log);
@@ -35,11 +46,23 @@ void remove_stale_temporaries(const std::string& path, FileSystem& file_system, 
 // "<name>.corrupt-<UTC timestamp>", e.g. foods.json.corrupt-20261215T134501Z.
 std::string kept_aside_name(const std::string& path, std::chrono::system_clock::time_point when);
 
+// Gives the unparsable file at `path` a second name (a hard link, or where links are refused an
+// exclusively created copy), so that replacing it loses nothing. Answers the copy's path, none
+// when the file has gone, or the failure text.
+struct KeptAside {
+  std::optional<std::string> copy;
+  std::optional<std::string> failure;
+};
+KeptAside keep_aside(FileSystem& file_system, const std::string& path, std::chrono::system_clock::time_point when,
+                     const Logger& log);
+
+// Runs just before a save replaces the existing file at the given path (symbolic links
+// resolved); a failure text stops the save with the old file whole.
+using BeforeReplacing = std::function<std::optional<std::string>(const std::string& target)>;
+
 // Writes `bytes` as the file at `path`, creating missing directories. On failure answers the
-// text the page sees, and the old file is whole. `keep_aside_pending` is cleared once the old
-// unparsable file has its copy.
-std::optional<std::string> save_store_file(FileSystem& file_system, const std::string& path,
-                                           std::string_view bytes, bool& keep_aside_pending,
-                                           const Logger& log);
+// text the page sees, and the old file is whole.
+std::optional<std::string> save_store_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
+                                           const BeforeReplacing& before_replacing, const Logger& log);
 
 }  // namespace fuelog::store

@@ -3,14 +3,17 @@
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "asio_timers.hpp"
+#include "backups.hpp"
 #include "command_arguments.hpp"
 #include "json/writer.hpp"
 #include "open_store.hpp"
@@ -25,12 +28,44 @@ struct StoreService::Impl {
         pool(options.worker_threads == 0 ? 1 : options.worker_threads),
         file_system(options.file_system ? options.file_system : std::make_shared<PosixFileSystem>()),
         timers(options.timers ? options.timers : std::make_shared<AsioTimerFactory>(pool.get_executor())),
-        settings{*file_system, options.logger, options.autosave_delay} {}
+        settings{*file_system, options.logger, options.autosave_delay,
+                 options.clock ? options.clock : Clock(&std::chrono::system_clock::now), options.max_file_bytes} {}
 
   ~Impl() {
-    // Timers first: the pool's join waits for every armed timer.
+    // A command still queued may be a set; it runs before the stores stop saving. Then the
+    // timers go, since the pool's join waits for every armed one.
+    wait_for_submitted_commands();
     for (const auto& [id, store] : registry_snapshot()) store->finish();
     pool.join();
+  }
+
+  std::uint64_t begin_command() {
+    const std::lock_guard lock(commands_mutex);
+    const std::uint64_t ticket = next_ticket++;
+    running_tickets.insert(ticket);
+    return ticket;
+  }
+
+  void end_command(std::uint64_t ticket) {
+    {
+      const std::lock_guard lock(commands_mutex);
+      running_tickets.erase(ticket);
+    }
+    commands_finished.notify_all();
+  }
+
+  // Waits for the commands submitted before this call, not for those that come after it: the
+  // page may go on sending, and waiting for an idle moment could wait for ever.
+  void wait_for_submitted_commands() {
+    std::unique_lock lock(commands_mutex);
+    const std::uint64_t end = next_ticket;
+    const auto done = [&] { return running_tickets.empty() || *running_tickets.begin() >= end; };
+    if (done()) return;
+    if (options.logger) {
+      options.logger(LogLevel::info, "waiting for " + std::to_string(running_tickets.size()) +
+                                         " store commands under way before the stores are saved");
+    }
+    commands_finished.wait(lock, done);
   }
 
   CommandAnswer run(std::string_view command, std::string_view arguments_json) {
@@ -58,7 +93,7 @@ struct StoreService::Impl {
         const std::uint32_t rid = arguments.resource_id("rid");
         const std::string& key = arguments.text("key");
         json::Value value = arguments.take_value("value");
-        store_of(rid)->set(key, std::move(value));
+        if (auto failure = store_of(rid)->set(key, std::move(value))) return {false, std::move(*failure)};
         return answer(json::Value());
       }
       if (command == "save") {
@@ -81,11 +116,11 @@ struct StoreService::Impl {
     // Held through the reading of the file, so that overlapping openings of one path create
     // one store and read the file once.
     const std::lock_guard lock(registry_mutex);
+    // Asked for absolute paths too: a file of the data directory has daily backups however the
+    // page spells it.
     std::optional<std::string> data_directory;
-    if (path_text.empty() || path_text.front() != '/') {
-      if (options.data_directory) {
-        if (auto directory = options.data_directory()) data_directory = directory->string();
-      }
+    if (options.data_directory) {
+      if (auto directory = options.data_directory()) data_directory = directory->string();
     }
     const auto path = resolve_store_path(path_text, data_directory);
     if (!path) throw CommandFailure("unknown path");
@@ -95,10 +130,15 @@ struct StoreService::Impl {
     if (const auto open = ids_by_path.find(*path); open != ids_by_path.end()) return open->second;
 
     remove_stale_temporaries(*path, *file_system, options.logger);
-    LoadedStoreFile loaded = load_store_file(*path, options.logger);
+    std::optional<BackupPlace> backups = backup_place(*path, data_directory);
+    LoadedStoreFile loaded = load_store_file(*file_system, *path, backups, settings.clock(), options.logger);
+    if (loaded.recovery && options.on_recovery) {
+      options.on_recovery(RecoveryNotice{*path, loaded.recovery->backup_day, loaded.recovery->backup_path,
+                                         loaded.recovery->kept_aside_as});
+    }
     const std::uint32_t id = unused_id();
-    auto store = std::make_shared<OpenStore>(*path, std::move(loaded.contents), loaded.keep_aside_before_replacing,
-                                             timers->create_timer(), settings);
+    auto store = std::make_shared<OpenStore>(*path, std::move(loaded), std::move(backups), timers->create_timer(),
+                                             settings);
     stores.emplace(id, std::move(store));
     ids_by_path.emplace(*path, id);
     return id;
@@ -136,6 +176,11 @@ struct StoreService::Impl {
   std::map<std::string, std::uint32_t> ids_by_path;
   std::unordered_map<std::uint32_t, std::shared_ptr<OpenStore>> stores;
   std::uint32_t next_id = 1;
+
+  std::mutex commands_mutex;
+  std::condition_variable commands_finished;
+  std::uint64_t next_ticket = 0;
+  std::set<std::uint64_t> running_tickets;
 };
 
 StoreService::StoreService(ServiceOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -143,13 +188,20 @@ StoreService::StoreService(ServiceOptions options) : impl_(std::make_unique<Impl
 StoreService::~StoreService() = default;
 
 void StoreService::submit(std::string_view command, std::string arguments_json, AnswerCallback done) {
-  asio::post(impl_->pool, [impl = impl_.get(), command = std::string(command),
+  const std::uint64_t ticket = impl_->begin_command();
+  asio::post(impl_->pool, [impl = impl_.get(), ticket, command = std::string(command),
                            arguments_json = std::move(arguments_json), done = std::move(done)] {
-    done(impl->run(command, arguments_json));
+    CommandAnswer answer = impl->run(command, arguments_json);
+    // The command's effect is complete here; delivering the answer is the caller's business.
+    impl->end_command(ticket);
+    done(std::move(answer));
   });
 }
 
 void StoreService::save_all_on_exit() {
+  // A set that the page sent just before the end may still wait for a worker; it belongs in
+  // the file.
+  impl_->wait_for_submitted_commands();
   // A copy of the registry, so that no store's lock is awaited while the registry is held.
   for (const auto& [id, store] : impl_->registry_snapshot()) {
     if (auto failure = store->save()) {

@@ -4,6 +4,7 @@
 // callback, so no caller ever blocks on the disk.
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "clock.hpp"
 #include "file_system.hpp"
 #include "logger.hpp"
 #include "timers.hpp"
@@ -30,18 +32,37 @@ using AnswerCallback = std::function<void(CommandAnswer)>;
 using DataDirectoryResolver = std::function<std::optional<std::filesystem::path>()>;
 
 // The application data directory of the given identifier, from XDG_DATA_HOME, HOME or the
-// user database. Asked at each opening of a relative path.
+// user database. Asked at each opening.
 DataDirectoryResolver application_data_directory(std::string application_id);
+
+// A store file of the data directory that could not be used at opening, and the backup that
+// stands in for it.
+struct RecoveryNotice {
+  std::string path;
+  std::string backup_day;  // YYYY-MM-DD
+  std::string backup_path;
+  // Where the unusable file was kept; none when it could not be read or copied.
+  std::optional<std::string> kept_aside_as;
+};
 
 struct ServiceOptions {
   // Without one, relative store paths fail to open with "unknown path".
   DataDirectoryResolver data_directory;
   std::chrono::milliseconds autosave_delay{100};
   unsigned worker_threads = 2;
-  // Diagnostics (files missing, unreadable or kept aside; failures of the exit save).
+  // A set that would make a store file larger than this is refused: the writer indents every
+  // nesting level, so a small value can make a file too large to write, and then every save
+  // of its store would fail.
+  std::size_t max_file_bytes = std::size_t{64} * 1024 * 1024;
+  // Diagnostics (files missing, unreadable, kept aside or recovered; backups; failed saves).
   // Without one they are dropped.
   Logger logger;
-  // Seams for tests; when null, the real file system and timers on the worker pool.
+  // Told, on a worker thread while the opening waits, when a backup stands in for a store
+  // file; must return at once and must not call the service.
+  std::function<void(const RecoveryNotice&)> on_recovery;
+  // Seams for tests; when null, the system clock, the real file system and timers on the
+  // worker pool.
+  Clock clock;
   std::shared_ptr<FileSystem> file_system;
   std::shared_ptr<TimerFactory> timers;
 };
@@ -49,8 +70,8 @@ struct ServiceOptions {
 class StoreService {
 public:
   explicit StoreService(ServiceOptions options);
-  // Ends the automatic saves (a pending one is written at once) and waits for the commands
-  // already submitted.
+  // Waits for the commands already submitted, then ends the automatic saves (a pending one is
+  // written at once).
   ~StoreService();
   StoreService(const StoreService&) = delete;
   StoreService& operator=(const StoreService&) = delete;
@@ -61,8 +82,9 @@ public:
   // set and save null.
   void submit(std::string_view command, std::string arguments_json, AnswerCallback done);
 
-  // Saves every open store once, one after another; failures are logged and the next store is
-  // saved. Called on the main thread when the event loop has ended.
+  // Waits for the commands submitted so far, then saves every open store once, one after
+  // another; failures are logged and the next store is saved. Called on the main thread when
+  // the event loop has ended.
   void save_all_on_exit();
 
 private:

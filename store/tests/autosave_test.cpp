@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "test_support.hpp"
@@ -62,11 +64,13 @@ TEST_F(Autosave, TheExitSaveWritesTheNewValueAndEndsThePendingOne) {
   EXPECT_EQ(file_system_->saves(), 2);
 }
 
-TEST_F(Autosave, AFailedAutomaticSaveIsSilentAndTheNextSaveWrites) {
+TEST_F(Autosave, AFailedAutomaticSaveIsLoggedAndTheNextSaveWrites) {
   file_system_->fail(SaveStep::write, ENOSPC);
   set(1);
   timers_->advance(100ms);
   EXPECT_EQ(file_system_->saves(), 0);
+  EXPECT_TRUE(logged(LogLevel::error, "failed to save store " + data_ / "foods.json" +
+                                          " with error No space left on device (os error 28)"));
   file_system_->stop_failing();
   EXPECT_EQ(ok("save", R"({"rid":)" + rid_ + "}"), "null");
   EXPECT_EQ(written(), json::Value(1));
@@ -77,6 +81,57 @@ TEST_F(Autosave, EndingTheServiceWritesAPendingSave) {
   timers_->advance(5ms);
   destroy_service();
   EXPECT_EQ(written(), json::Value(3));
+}
+
+// One worker, held in the middle of a save, so that later commands queue behind it.
+class ExitSave : public StoreServiceTest {
+protected:
+  ExitSave() { worker_threads_ = 1; }
+
+  // Holds every rename into `path` until release() and answers once one has begun.
+  void hold_renames_of(const std::string& path) {
+    file_system_->before_each_step([this, path](SaveStep step, const std::string& target) {
+      if (step != SaveStep::rename || target != path) return;
+      std::unique_lock lock(mutex_);
+      holding_ = true;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return released_; });
+    });
+  }
+  void wait_until_held() {
+    std::unique_lock lock(mutex_);
+    ASSERT_TRUE(changed_.wait_for(lock, 20s, [this] { return holding_; })) << "the save never reached its rename";
+  }
+  void release() {
+    const std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+  bool released_ = false;
+};
+
+TEST_F(ExitSave, ASetStillQueuedAtTheEndIsSaved) {
+  const std::string busy = std::to_string(load("busy.json"));
+  const std::string meals = std::to_string(load("meals.json"));
+  hold_renames_of(data_ / "busy.json");
+  service().submit("save", R"({"rid":)" + busy + "}", [](CommandAnswer) {});
+  wait_until_held();
+  service().submit("set", R"({"rid":)" + meals + R"(,"key":"meals","value":"the last change"})", [](CommandAnswer) {});
+
+  std::thread exit_save([this] { service().save_all_on_exit(); });
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (!logged(LogLevel::info, "waiting for 2 store commands under way") && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_TRUE(logged(LogLevel::info, "waiting for 2 store commands under way"))
+      << "the exit save did not wait for the save and the set";
+  release();
+  exit_save.join();
+  EXPECT_EQ(parsed_file(data_ / "meals.json"), (json::Object{{"meals", json::Value("the last change")}}));
 }
 
 TEST(AutosaveOnRealTimers, ASetIsWrittenWithoutASave) {

@@ -77,14 +77,14 @@ TEST_F(SaveFailures, EveryFailedStepLeavesTheOldFileWholeAndTheNextSaveRepairsIt
   }
 }
 
-TEST_F(SaveFailures, AFailedDirectoryFlushIsReportedAndTheNextSaveSucceeds) {
+TEST_F(SaveFailures, AFailedDirectoryFlushAfterTheRenameIsLoggedAndTheSaveSucceeds) {
   const std::string rid = std::to_string(load("foods.json"));
   ok("set", R"({"rid":)" + rid + R"(,"key":"k","value":1})");
   file_system_->fail(SaveStep::sync_directory, EIO);
-  EXPECT_EQ(fails("save", R"({"rid":)" + rid + "}"), "Input/output error (os error 5)");
-  file_system_->stop_failing();
   EXPECT_EQ(ok("save", R"({"rid":)" + rid + "}"), "null");
   EXPECT_EQ(parsed_file(data_ / "foods.json"), (json::Object{{"k", json::Value(1)}}));
+  EXPECT_TRUE(logged(LogLevel::warning, "saved store " + data_ / "foods.json" +
+                                            ", but its folder could not be flushed: Input/output error (os error 5)"));
 }
 
 TEST_F(SaveFailures, TheExitSaveLogsEachFailureAndSavesTheOthers) {
@@ -98,6 +98,29 @@ TEST_F(SaveFailures, TheExitSaveLogsEachFailureAndSavesTheOthers) {
   const std::string expected =
       "failed to save store " + data_ / "blocked.json" + " with error Is a directory (os error 21)";
   EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
+}
+
+TEST_F(SaveFailures, AValueTooLargeToWriteIsRefusedAndTheStoreKeepsItsOldValue) {
+  max_file_bytes_ = 1000;
+  const std::string rid = std::to_string(load("foods.json"));
+  ok("set", R"({"rid":)" + rid + R"(,"key":"foods","value":[1,2]})");
+  // 119 bytes of text that the file would take thousands of bytes for: every nesting level
+  // indents each line within it.
+  std::string deep = std::string(40, '[');
+  for (int i = 0; i < 20; ++i) deep += i == 0 ? "0" : ",0";
+  deep += std::string(40, ']');
+  EXPECT_EQ(fails("set", R"({"rid":)" + rid + R"(,"key":"foods","value":)" + deep + "}"),
+            "the value of foods is too large: the store file " + data_ / "foods.json" +
+                " would exceed its limit of 1000 bytes");
+  EXPECT_EQ(ok("save", R"({"rid":)" + rid + "}"), "null");
+  EXPECT_EQ(parsed_file(data_ / "foods.json"), (json::Object{{"foods", json::Value(json::Array{1, 2})}}));
+
+  // A file over the limit already (written by hand) still opens, and may shrink.
+  write_file(data_ / "big.json", R"({"text": ")" + std::string(2000, 'x') + R"("})");
+  const std::string big = std::to_string(load("big.json"));
+  fails("set", R"({"rid":)" + big + R"(,"key":"more","value":1})");
+  ok("set", R"({"rid":)" + big + R"(,"key":"text","value":"short"})");
+  ok("set", R"({"rid":)" + big + R"(,"key":"more","value":1})");
 }
 
 // Saves a store of `path` and answers the failure text ("" on success); as root, in a child

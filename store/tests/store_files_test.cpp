@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "store_file.hpp"
+#include "atomic_file.hpp"
 #include "test_support.hpp"
 
 namespace fuelog::store::testing {
@@ -12,43 +12,59 @@ namespace {
 
 using StoreFiles = StoreServiceTest;
 
-bool logged(const std::vector<std::string>& lines, const std::string& part) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
-}
+// The copy of an unparsable file is a hard link, or a copy where the file system refuses links.
+struct KeepingAside {
+  const char* name;
+  bool links_refused;
+};
+const KeepingAside kKeepingAside[] = {{"linked", false}, {"copied", true}};
 
 TEST_F(StoreFiles, AnUnparsableFileIsKeptAsideBeforeTheFirstSaveReplacesIt) {
   const std::string broken = "{\"foods\": [1, 2";
-  write_file(data_ / "foods.json", broken);
-  const std::string rid = std::to_string(load("foods.json"));
-  EXPECT_EQ(directory_entries(data_.path()), std::vector<std::string>{"foods.json"}) << "opening moves nothing";
+  for (const auto& way : kKeepingAside) {
+    SCOPED_TRACE(way.name);
+    if (way.links_refused) file_system_->fail(SaveStep::link, EPERM);
+    const std::string directory = data_ / way.name;
+    std::filesystem::create_directory(directory);
+    write_file(directory + "/foods.json", broken);
+    std::filesystem::permissions(directory + "/foods.json", std::filesystem::perms(0640));
+    const std::string rid = std::to_string(load(directory + "/foods.json"));
+    EXPECT_EQ(directory_entries(directory), std::vector<std::string>{"foods.json"}) << "opening moves nothing";
 
-  ok("set", R"({"rid":)" + rid + R"(,"key":"foods","value":[]})");
-  ok("save", R"({"rid":)" + rid + "}");
-  ok("save", R"({"rid":)" + rid + "}");
+    ok("set", R"({"rid":)" + rid + R"(,"key":"foods","value":[]})");
+    ok("save", R"({"rid":)" + rid + "}");
+    ok("save", R"({"rid":)" + rid + "}");
 
-  const auto entries = directory_entries(data_.path());
-  ASSERT_EQ(entries.size(), 2U) << "one copy, however many saves";
-  const std::string copy = entries[0] == "foods.json" ? entries[1] : entries[0];
-  EXPECT_TRUE(std::regex_match(copy, std::regex(R"(foods\.json\.corrupt-\d{8}T\d{6}Z)"))) << copy;
-  EXPECT_EQ(read_file(data_ / copy), broken);
-  EXPECT_EQ(parsed_file(data_ / "foods.json"), (json::Object{{"foods", json::Value(json::Array{})}}));
-  EXPECT_TRUE(logged(log_lines(), "kept the unparsable store file " + data_ / "foods.json" + " as " + data_ / copy));
+    const auto entries = directory_entries(directory);
+    ASSERT_EQ(entries.size(), 2U) << "one copy, however many saves";
+    const std::string copy = directory + "/" + (entries[0] == "foods.json" ? entries[1] : entries[0]);
+    EXPECT_TRUE(std::regex_match(copy, std::regex(R"(.*/foods\.json\.corrupt-\d{8}T\d{6}Z)"))) << copy;
+    EXPECT_EQ(read_file(copy), broken);
+    EXPECT_EQ(std::filesystem::status(copy).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(parsed_file(directory + "/foods.json"), (json::Object{{"foods", json::Value(json::Array{})}}));
+    EXPECT_TRUE(logged(LogLevel::warning, "kept the unparsable store file " + directory + "/foods.json as " + copy));
+  }
 }
 
 TEST_F(StoreFiles, AKeptAsideCopyNeverReplacesAnEarlierOne) {
-  // Two stores of one file (".." counts, so they are distinct), each meeting it unparsable and
-  // saving within the same second.
-  std::filesystem::create_directory(data_ / "sub");
-  for (const std::string spelling : {"meals.json", "sub/../meals.json"}) {
-    write_file(data_ / "meals.json", "broken " + spelling);
-    ok("save", R"({"rid":)" + std::to_string(load(spelling)) + "}");
+  for (const auto& way : kKeepingAside) {
+    SCOPED_TRACE(way.name);
+    if (way.links_refused) file_system_->fail(SaveStep::link, EPERM);
+    // Two stores of one file (".." counts, so they are distinct), each meeting it unparsable
+    // and saving within the same second.
+    const std::string directory = data_ / way.name;
+    std::filesystem::create_directories(directory + "/sub");
+    for (const std::string spelling : {"/meals.json", "/sub/../meals.json"}) {
+      write_file(directory + "/meals.json", "broken " + spelling);
+      ok("save", R"({"rid":)" + std::to_string(load(directory + spelling)) + "}");
+    }
+    std::vector<std::string> contents;
+    for (const auto& name : directory_entries(directory)) {
+      if (name.starts_with("meals.json.corrupt-")) contents.push_back(*read_file(directory + "/" + name));
+    }
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"broken /meals.json", "broken /sub/../meals.json"}));
   }
-  std::vector<std::string> contents;
-  for (const auto& name : directory_entries(data_.path())) {
-    if (name.starts_with("meals.json.corrupt-")) contents.push_back(*read_file(data_ / name));
-  }
-  std::sort(contents.begin(), contents.end());
-  EXPECT_EQ(contents, (std::vector<std::string>{"broken meals.json", "broken sub/../meals.json"}));
 }
 
 TEST_F(StoreFiles, TheLogTellsMissingUnreadableAndUnparsableApart) {
@@ -57,10 +73,9 @@ TEST_F(StoreFiles, TheLogTellsMissingUnreadableAndUnparsableApart) {
   load("missing.json");
   load("dir.json");
   load("bad.json");
-  const auto lines = log_lines();
-  EXPECT_TRUE(logged(lines, "store file " + data_ / "missing.json" + " does not exist yet"));
-  EXPECT_TRUE(logged(lines, "store file " + data_ / "dir.json" + " cannot be read (Is a directory (os error 21))"));
-  EXPECT_TRUE(logged(lines, "store file " + data_ / "bad.json" + " does not parse ("));
+  EXPECT_TRUE(logged(LogLevel::info, "store file " + data_ / "missing.json" + " does not exist yet"));
+  EXPECT_TRUE(logged(LogLevel::warning, "store file " + data_ / "dir.json" + " cannot be read (Is a directory (os error 21))"));
+  EXPECT_TRUE(logged(LogLevel::warning, "store file " + data_ / "bad.json" + " does not parse ("));
 }
 
 TEST_F(StoreFiles, AMissingOrUnreadableFileIsNotKeptAside) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -75,22 +76,55 @@ void ManualTimers::advance(std::chrono::milliseconds by) {
   now_ = target;
 }
 
-std::optional<std::error_code> RecordingFileSystem::injected(SaveStep step) {
-  const std::lock_guard lock(mutex_);
-  if (failing_ == step) return os_error(errno_);
+std::chrono::system_clock::time_point local_noon(int year, int month, int day) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = 12;
+  local.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+std::optional<std::error_code> RecordingFileSystem::injected(SaveStep step, const std::string& path) {
+  std::function<void(SaveStep, const std::string&)> hook;
+  {
+    const std::lock_guard lock(mutex_);
+    if (failing_ == step && path.find(failing_path_part_) != std::string::npos) return os_error(errno_);
+    hook = hook_;
+  }
+  if (hook) hook(step, path);
   return std::nullopt;
 }
 
+std::optional<std::error_code> RecordingFileSystem::injected(SaveStep step, int fd) {
+  std::string path;
+  {
+    const std::lock_guard lock(mutex_);
+    if (const auto found = created_.find(fd); found != created_.end()) path = found->second;
+  }
+  return injected(step, path);
+}
+
+std::error_code RecordingFileSystem::read_file(const std::string& path, FileContents& contents) {
+  if (auto error = injected(SaveStep::read, path)) return *error;
+  return PosixFileSystem::read_file(path, contents);
+}
 std::error_code RecordingFileSystem::make_directory(const std::string& path) {
-  if (auto error = injected(SaveStep::make_directory)) return *error;
+  if (auto error = injected(SaveStep::make_directory, path)) return *error;
   return PosixFileSystem::make_directory(path);
 }
 std::error_code RecordingFileSystem::create_exclusive(const std::string& path, UniqueFd& file) {
-  if (auto error = injected(SaveStep::create)) return *error;
-  return PosixFileSystem::create_exclusive(path, file);
+  if (auto error = injected(SaveStep::create, path)) return *error;
+  auto error = PosixFileSystem::create_exclusive(path, file);
+  if (!error) {
+    const std::lock_guard lock(mutex_);
+    created_[file.get()] = path;
+  }
+  return error;
 }
 std::error_code RecordingFileSystem::write_all(int fd, std::string_view bytes) {
-  if (auto error = injected(SaveStep::write)) {
+  if (auto error = injected(SaveStep::write, fd)) {
     // A full disk takes part of the bytes before it refuses the rest.
     (void)PosixFileSystem::write_all(fd, bytes.substr(0, bytes.size() / 2));
     return *error;
@@ -98,25 +132,25 @@ std::error_code RecordingFileSystem::write_all(int fd, std::string_view bytes) {
   return PosixFileSystem::write_all(fd, bytes);
 }
 std::error_code RecordingFileSystem::sync(int fd) {
-  if (auto error = injected(SaveStep::sync)) return *error;
+  if (auto error = injected(SaveStep::sync, fd)) return *error;
   return PosixFileSystem::sync(fd);
 }
 std::error_code RecordingFileSystem::set_mode(int fd, mode_t mode) {
-  if (auto error = injected(SaveStep::set_mode)) return *error;
+  if (auto error = injected(SaveStep::set_mode, fd)) return *error;
   return PosixFileSystem::set_mode(fd, mode);
 }
 std::error_code RecordingFileSystem::rename(const std::string& from, const std::string& to) {
-  if (auto error = injected(SaveStep::rename)) return *error;
+  if (auto error = injected(SaveStep::rename, to)) return *error;
   auto error = PosixFileSystem::rename(from, to);
   if (!error) ++renames_;
   return error;
 }
 std::error_code RecordingFileSystem::sync_directory(const std::string& path) {
-  if (auto error = injected(SaveStep::sync_directory)) return *error;
+  if (auto error = injected(SaveStep::sync_directory, path)) return *error;
   return PosixFileSystem::sync_directory(path);
 }
 std::error_code RecordingFileSystem::link(const std::string& existing, const std::string& new_name) {
-  if (auto error = injected(SaveStep::link)) return *error;
+  if (auto error = injected(SaveStep::link, new_name)) return *error;
   return PosixFileSystem::link(existing, new_name);
 }
 
@@ -179,9 +213,16 @@ StoreService& StoreServiceTest::service() {
     };
     options.timers = timers_;
     options.file_system = file_system_;
-    options.logger = [this](LogLevel, std::string_view message) {
+    options.clock = [this] { return now_; };
+    options.worker_threads = worker_threads_;
+    options.max_file_bytes = max_file_bytes_;
+    options.logger = [this](LogLevel level, std::string_view message) {
       const std::lock_guard lock(log_mutex_);
-      log_.emplace_back(message);
+      log_.emplace_back(level, message);
+    };
+    options.on_recovery = [this](const RecoveryNotice& notice) {
+      const std::lock_guard lock(log_mutex_);
+      notices_.push_back(notice);
     };
     service_ = std::make_unique<StoreService>(std::move(options));
   }
@@ -207,7 +248,21 @@ std::string StoreServiceTest::fails(std::string_view command, const std::string&
 
 std::vector<std::string> StoreServiceTest::log_lines() {
   const std::lock_guard lock(log_mutex_);
-  return log_;
+  std::vector<std::string> lines;
+  for (const auto& [level, line] : log_) lines.push_back(line);
+  return lines;
+}
+
+std::vector<RecoveryNotice> StoreServiceTest::recovery_notices() {
+  const std::lock_guard lock(log_mutex_);
+  return notices_;
+}
+
+bool StoreServiceTest::logged(LogLevel level, const std::string& part) {
+  const std::lock_guard lock(log_mutex_);
+  return std::any_of(log_.begin(), log_.end(), [&](const auto& line) {
+    return line.first == level && line.second.find(part) != std::string::npos;
+  });
 }
 
 }  // namespace fuelog::store::testing

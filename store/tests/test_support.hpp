@@ -1,6 +1,7 @@
 #pragma once
-// Fixtures for the store service tests: a temporary directory per test, timers driven by
-// hand, a file system that counts saves and can fail any one step, and a blocking call.
+// Fixtures for the store service tests: a temporary directory per test, timers and a calendar
+// driven by hand, a file system that counts saves and can fail or hold any one step, and a
+// blocking call.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,22 +56,35 @@ private:
   std::vector<std::shared_ptr<Slot>> slots_;
 };
 
-enum class SaveStep { make_directory, create, write, sync, set_mode, rename, sync_directory, link };
+// The local noon of a calendar day: the same day in every time zone.
+std::chrono::system_clock::time_point local_noon(int year, int month, int day);
 
-// The real file system, counting completed renames (one per save) and failing one chosen step.
+enum class SaveStep { read, make_directory, create, write, sync, set_mode, rename, sync_directory, link };
+
+// The real file system, counting completed renames (one per save or backup) and failing one
+// chosen step.
 class RecordingFileSystem final : public PosixFileSystem {
 public:
-  void fail(SaveStep step, int errno_value) {
+  // Fails `step` with `errno_value` on paths that contain `path_part` (all paths when empty);
+  // the steps on an open file go by the path it was created under.
+  void fail(SaveStep step, int errno_value, std::string path_part = {}) {
     const std::lock_guard lock(mutex_);
     failing_ = step;
     errno_ = errno_value;
+    failing_path_part_ = std::move(path_part);
   }
   void stop_failing() {
     const std::lock_guard lock(mutex_);
     failing_.reset();
   }
+  // Called before each step, on the thread that takes it, e.g. to hold a save half-way.
+  void before_each_step(std::function<void(SaveStep, const std::string& path)> hook) {
+    const std::lock_guard lock(mutex_);
+    hook_ = std::move(hook);
+  }
   int saves() const { return renames_.load(); }
 
+  std::error_code read_file(const std::string& path, FileContents& contents) override;
   std::error_code make_directory(const std::string& path) override;
   std::error_code create_exclusive(const std::string& path, UniqueFd& file) override;
   std::error_code write_all(int fd, std::string_view bytes) override;
@@ -80,10 +95,14 @@ public:
   std::error_code link(const std::string& existing, const std::string& new_name) override;
 
 private:
-  std::optional<std::error_code> injected(SaveStep step);
+  std::optional<std::error_code> injected(SaveStep step, const std::string& path);
+  std::optional<std::error_code> injected(SaveStep step, int fd);
   std::mutex mutex_;
   std::optional<SaveStep> failing_;
   int errno_ = 0;
+  std::string failing_path_part_;
+  std::function<void(SaveStep, const std::string&)> hook_;
+  std::map<int, std::string> created_;  // descriptor → path, for the steps on open files
   std::atomic<int> renames_{0};
 };
 
@@ -109,6 +128,9 @@ protected:
   std::string ok(std::string_view command, const std::string& arguments);
   std::string fails(std::string_view command, const std::string& arguments);
   std::vector<std::string> log_lines();
+  // Whether a line at `level` contains `part`.
+  bool logged(LogLevel level, const std::string& part);
+  std::vector<RecoveryNotice> recovery_notices();
   // Ends the service as the host does at exit, after its exit save.
   void destroy_service() { service_.reset(); }
 
@@ -116,10 +138,14 @@ protected:
   std::shared_ptr<ManualTimers> timers_ = std::make_shared<ManualTimers>();
   std::shared_ptr<RecordingFileSystem> file_system_ = std::make_shared<RecordingFileSystem>();
   std::optional<std::string> data_directory_;
+  std::chrono::system_clock::time_point now_ = local_noon(2026, 3, 14);
+  unsigned worker_threads_ = 2;
+  std::size_t max_file_bytes_ = ServiceOptions{}.max_file_bytes;
 
 private:
   std::mutex log_mutex_;
-  std::vector<std::string> log_;
+  std::vector<RecoveryNotice> notices_;
+  std::vector<std::pair<LogLevel, std::string>> log_;
   std::unique_ptr<StoreService> service_;
 };
 

@@ -17,6 +17,7 @@
  *   app.clickAt(x, y, 'ctrl');                        // a real click at screen coordinates
  *   app.readDataFile('targets.json');                 // bytes in the data directory, or null
  *   await app.program.logged(/refused navigation/);   // waits for a line the host wrote
+ *   await app.reconnect();                            // a new session, after the web process ended
  *   await poll('the dialog', () => app.session.execute('return !!document.querySelector("dialog")'));
  *   const { code, signal, stderr } = await app.stop('SIGTERM');   // or: await app.exited
  *   await app.dispose();  display.stop();             // in afterEach / afterAll
@@ -48,10 +49,24 @@ export interface StartOptions extends Omit<SpawnOptions, 'inspectorPort' | 'disp
 export class RunningProgram {
   constructor(
     readonly program: ProgramProcess,
-    readonly session: WebDriverSession,
-    private readonly driver: RunningDriver,
+    private connection: Connection,
+    private readonly inspectorPort: number,
     private readonly display: Display,
   ) {}
+
+  get session(): WebDriverSession {
+    return this.connection.session;
+  }
+
+  /**
+   * A new driver and session on the same program, once its page has loaded. A session does
+   * not outlive the web process it drove: once that process has ended, its commands never
+   * answer, even on the page that the program loads in its place.
+   */
+  async reconnect(): Promise<void> {
+    await this.connection.driver.stop();
+    this.connection = await connect(this.inspectorPort);
+  }
 
   get home(): string {
     return this.program.home;
@@ -107,9 +122,30 @@ export class RunningProgram {
 
   /** Ends the driver, kills the program if it still runs and removes its home directory. */
   async dispose(): Promise<void> {
-    this.driver.stop();
+    await this.connection.driver.stop();
     await this.program.kill();
     this.program.removeHome();
+  }
+}
+
+interface Connection {
+  driver: RunningDriver;
+  session: WebDriverSession;
+}
+
+/** Attaches a WebKitWebDriver to the running program and waits, in a new session, for its page to load. */
+async function connect(inspectorPort: number): Promise<Connection> {
+  const driver = await startWebDriver([`--target=127.0.0.1:${inspectorPort}`]);
+  try {
+    const { session } = await driver.newSession({ 'webkitgtk:browserOptions': {} });
+    await poll('the page to load', () =>
+      session.execute<boolean>(`return document.readyState === 'complete' && location.href.startsWith('${rootOrigin}')`),
+      { timeoutMs: 30_000 },
+    );
+    return { driver, session };
+  } catch (error) {
+    await driver.stop();
+    throw error;
   }
 }
 
@@ -117,21 +153,16 @@ export class RunningProgram {
 export async function startProgram(options: StartOptions): Promise<RunningProgram> {
   const inspectorPort = await freePort();
   const program = spawnProgram({ ...options, inspectorPort });
-  let driver: RunningDriver | undefined;
   try {
     await poll('the inspector server', async () => {
-      if (!program.running) throw new Error(`the program ended at start: ${program.stderr}`);
+      if (!program.running) {
+        const { code, signal } = await program.exited;
+        throw new Error(`the program ended at start (status ${code}, signal ${signal}): ${program.stderr}`);
+      }
       return portAccepts(inspectorPort);
     }, { timeoutMs: 30_000 });
-    driver = await startWebDriver([`--target=127.0.0.1:${inspectorPort}`]);
-    const { session } = await driver.newSession({ 'webkitgtk:browserOptions': {} });
-    await poll('the page to load', () =>
-      session.execute<boolean>(`return document.readyState === 'complete' && location.href.startsWith('${rootOrigin}')`),
-      { timeoutMs: 30_000 },
-    );
-    return new RunningProgram(program, session, driver, options.display);
+    return new RunningProgram(program, await connect(inspectorPort), inspectorPort, options.display);
   } catch (error) {
-    driver?.stop();
     await program.kill();
     program.removeHome();
     throw error;

@@ -1,5 +1,5 @@
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { chickenBreast, chickenBreast150g } from '../../ui/testing/sampleFoods';
+import { chickenBreast, chickenBreast150g, chickpeas } from '../../testing/sampleFoods';
 import { startProgram, type RunningProgram } from './harness';
 import { poll } from './poll';
 import { startDisplay, type Display } from './xDisplay';
@@ -21,7 +21,6 @@ afterEach(async () => {
 });
 
 const rice = { id: 'food-1700000000002', name: 'Rice', unit: 'g', macroPer: 100, protein: 2.7, carbs: 28, fats: 0.3, calories: 130 };
-const chickpeas = { ...chickenBreast, id: 'food-1700000000003', name: 'Chickpeas' };
 
 type StoredMeals = Array<{ name: string; foods: Array<Record<string, unknown>> }>;
 
@@ -276,5 +275,48 @@ describe('the home screen of the real program', () => {
     expect(await page.run("return document.querySelector('main.app-content').innerHTML")).toBe(goalsContent);
     expect(await page.run("return !document.querySelector('.home-screen')")).toBe(true);
     expect(await texts(page, '.nav-link.active')).toEqual(['Home']);
+  });
+});
+
+describe('the home screen over stored data of other shapes', () => {
+  // As an older version, a hand edit or a sync tool may leave them.
+  const oddFood = { name: 7, unit: 'g', macroPer: '100', protein: 31, carbs: 'lots', fats: 3.6, calories: 165, brand: 'Acme' };
+  const oddEntry = { ...chickenBreast150g, id: 'food-1700000000001-1700000000500', protein: '46.5', note: 'after a run' };
+  const files = {
+    'foods.json': { foods: [null, oddFood, chickenBreast] },
+    'meals.json': { meals: [{ name: 'Breakfast', foods: [null, oddEntry] }, { name: 'Lunch' }, { name: 'Dinner', foods: [] }, { name: 'Snacks', foods: [] }] },
+    'targets.json': { targets: 'lots' },
+  };
+
+  async function expectSoundDay(page: PageDriver, lunch: string[]): Promise<void> {
+    expect(await texts(page, '.meal-title')).toEqual(['Breakfast', 'Lunch', 'Dinner', 'Snacks']);
+    expect(await texts(page, '.meal-card:nth-of-type(1) .food-item :is(.food-name, .food-calories, .food-quantity, .macro)')).toEqual([
+      'Chicken Breast', '248 kcal', '150 g', 'P: 0g', 'C: 0g', 'F: 5.4g',
+    ]);
+    expect(await texts(page, '.meal-card:nth-of-type(2) .food-item .food-calories')).toEqual(lunch);
+    expect(await texts(page, '.daily-calories-target')).toEqual(['of 1918']);
+    expect(await page.run('return document.body.textContent')).not.toMatch(/undefined|NaN|\[object Object\]/);
+  }
+
+  test('shows the day, logs a portion, and keeps what the page cannot use on disk across a restart', async () => {
+    const first = await start(files);
+    await expectSoundDay(first, []);
+
+    await chooseFood(first, 'Lunch', 'chi', 'Chicken Breast');
+    await first.typeKeys('150');
+    await first.press('Return');
+    await first.waitFor('the Lunch entry', "return document.querySelectorAll('.meal-card:nth-of-type(2) .food-item').length === 1");
+    const meals = await storedMealsMatch(first, 'one Lunch entry', (stored) => stored[1]?.foods?.length === 1);
+    // The meal the person left alone is on disk as the file held it.
+    expect(meals[0]).toEqual(files['meals.json'].meals[0]);
+    expect(first.stored('foods.json', 'foods')).toEqual(files['foods.json'].foods);
+    expect(first.stored('targets.json', 'targets')).toBe('lots');
+
+    await first.app.stop('SIGTERM');
+    const second = await restart(first);
+    await expectSoundDay(second, ['248 kcal']);
+    expect(second.stored('meals.json', 'meals')).toEqual(meals);
+    expect(second.stored('foods.json', 'foods')).toEqual(files['foods.json'].foods);
+    expect(second.stored('targets.json', 'targets')).toBe('lots');
   });
 });

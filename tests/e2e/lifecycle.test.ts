@@ -60,8 +60,10 @@ describe('the end of the program', () => {
     const targets = { protein: 101, carbs: 202, fats: 33, calories: 1500 };
     await setWithoutSaving(app, targets);
     await end(app);
-    const { code, signal } = await app.program.waitForExit();
+    const { code, signal, stderr } = await app.program.waitForExit();
     expect({ code, signal }).toEqual({ code: 0, signal: null });
+    // GTK's complaint about a window used after it was destroyed, for one.
+    expect(stderr).not.toMatch(/-(CRITICAL|WARNING) \*\*/);
     expect(JSON.parse(app.readDataFile('exit-save.json')?.toString() ?? 'null')).toEqual({ targets });
   });
 

@@ -6,6 +6,8 @@ import { poll } from './poll';
 import { applicationId } from './programProcess';
 import { startSessionBus, type SessionBus } from './sessionBus';
 import { startDisplay, type Display } from './xDisplay';
+import { screenshotPixels } from './png';
+import { pixelsOfColour } from './windowImages';
 
 let display: Display;
 let app: RunningProgram;
@@ -77,7 +79,7 @@ describe('the menubar', () => {
     ]);
   });
 
-  test('offers exactly the actions it renders, and About opens a dialog titled with the name', async () => {
+  test('offers exactly the actions it renders, and About opens a dialog titled with the name that shows the icon', async () => {
     // GApplication publishes its actions on the session bus; activating one there is what
     // choosing its menu item does. (Without a window manager GTK's menu popovers do not
     // come to the front, so they cannot be clicked here.)
@@ -89,6 +91,10 @@ describe('the menubar', () => {
     gdbus('org.gtk.Actions.Activate', 'about', '[]', '{}');
     await poll('the About window', () => display.windows('About Fuelog').length > 0);
     expect(display.windows('About Fuelog')).toHaveLength(1);
+    // The application icon's ground, the theme's primary colour, fills much of the panel's logo.
+    await poll("the application's icon in the About panel", () =>
+      pixelsOfColour(screenshotPixels(display.windowScreenshot('About Fuelog')), 0x4a6fa5, 2) > 64 * 64,
+    );
     const shots = process.env.FUELOG_SCREENSHOTS;
     display.windowScreenshot('About Fuelog', shots && join(shots, 'about.png'));
   });

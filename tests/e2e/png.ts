@@ -1,8 +1,16 @@
 /**
  * Screenshots of the whole X screen come from xwd; this turns its dump into a PNG, with Node's
- * own zlib, so that no image tool has to be installed for the tests.
+ * own zlib, so that no image tool has to be installed for the tests, and reads the pixels of
+ * such a PNG back.
  */
-import { deflateSync } from 'node:zlib';
+import { deflateSync, inflateSync } from 'node:zlib';
+
+export interface Picture {
+  width: number;
+  height: number;
+  /** One 0xAARRGGBB value per pixel, row by row. */
+  pixels: Uint32Array;
+}
 
 /** An XWD dump (24 or 32 bits a pixel, as Xvfb's screen gives) as an 8-bit RGB PNG. */
 export function xwdToPng(xwd: Buffer): Buffer {
@@ -57,4 +65,31 @@ function pngChunk(type: string, body: Buffer): Buffer {
   const checksum = Buffer.alloc(4);
   checksum.writeUInt32BE((crc ^ 0xffffffff) >>> 0);
   return Buffer.concat([length, typed, checksum]);
+}
+
+/** The pixels of a PNG that xwdToPng wrote (a screenshot). */
+export function screenshotPixels(png: Buffer): Picture {
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  const data: Buffer[] = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('ascii', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') [width, height] = [body.readUInt32BE(0), body.readUInt32BE(4)];
+    if (type === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const pixels = new Uint32Array(width * height);
+  for (let y = 0; y < height; y += 1) {
+    const row = y * (width * 3 + 1);
+    if (raw[row] !== 0) throw new Error('not a PNG that xwdToPng wrote (a row is filtered)');
+    for (let x = 0; x < width; x += 1) {
+      const [r, g, b] = raw.subarray(row + 1 + x * 3, row + 4 + x * 3);
+      pixels[y * width + x] = (0xff000000 | (r << 16) | (g << 8) | b) >>> 0;
+    }
+  }
+  return { width, height, pixels };
 }

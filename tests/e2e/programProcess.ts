@@ -5,7 +5,7 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { poll } from './poll';
 import type { Display } from './xDisplay';
@@ -22,6 +22,8 @@ export interface ExitResult {
 }
 
 export interface SpawnOptions {
+  /** The program to start; programPath when left out (an installed copy, for instance). */
+  program?: string;
   /** null: no DISPLAY and no WAYLAND_DISPLAY at all. */
   display: Display | null;
   /** The home directory; a fresh temporary one when left out. */
@@ -30,18 +32,22 @@ export interface SpawnOptions {
   sessionBus?: string;
   /** WEBKIT_INSPECTOR_SERVER port, so that WebKitWebDriver can connect. */
   inspectorPort?: number;
+  /** Further environment variables of this start (XDG_DATA_DIRS for an installed copy). */
+  environment?: Record<string, string>;
 }
 
 /**
- * A fresh home directory, with `dataFiles` (name to content) already in the program's data
- * directory: pass it as `home` to start the program on prepared data.
+ * A fresh home directory, with `dataFiles` (path inside the data directory to content, e.g.
+ * 'foods.json' or 'backups/2026-03-14/foods.json') already in the program's data directory:
+ * pass it as `home` to start the program on prepared data.
  */
 export function makeHome(dataFiles: Record<string, string | Buffer> = {}): string {
   const home = mkdtempSync(join(tmpdir(), 'fuelog-e2e-'));
   const dataDirectory = join(home, 'data', applicationId);
   for (const [name, content] of Object.entries(dataFiles)) {
-    mkdirSync(dataDirectory, { recursive: true });
-    writeFileSync(join(dataDirectory, name), content);
+    const path = join(dataDirectory, name);
+    mkdirSync(dirname(path), { recursive: true });
+    writeFileSync(path, content);
   }
   return home;
 }
@@ -69,6 +75,7 @@ export function programEnvironment(options: SpawnOptions & { home: string }): No
   });
   if (options.display) env.DISPLAY = options.display.name;
   if (options.inspectorPort) env.WEBKIT_INSPECTOR_SERVER = `127.0.0.1:${options.inspectorPort}`;
+  Object.assign(env, options.environment);
   return env;
 }
 
@@ -87,7 +94,7 @@ export class ProgramProcess {
     this.dataDirectory = join(this.home, 'data', applicationId);
 
     const env = programEnvironment({ ...options, home: this.home });
-    this.child = spawn(programPath, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    this.child = spawn(options.program ?? programPath, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
     this.child.stdout?.on('data', (chunk: Buffer) => (this.stdout += chunk.toString()));
     this.child.stderr?.on('data', (chunk: Buffer) => (this.stderr += chunk.toString()));
     this.exited = new Promise((done) => {

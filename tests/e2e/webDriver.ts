@@ -99,13 +99,15 @@ export interface RunningDriver {
   readonly process: ChildProcess;
   /** Opens a session with these capabilities (alwaysMatch). */
   newSession(capabilities: Record<string, unknown>): Promise<{ session: WebDriverSession; capabilities: Record<string, unknown> }>;
-  stop(): void;
+  /** Ends the driver; the promise settles once its process has ended. */
+  stop(): Promise<void>;
 }
 
 /** Starts WebKitWebDriver on a port of its own with `args`, and waits until it is ready. */
 export async function startWebDriver(args: string[] = [], env: NodeJS.ProcessEnv = process.env): Promise<RunningDriver> {
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`, ...args], { env, stdio: 'ignore' });
+  const ended = new Promise<void>((done) => driver.once('exit', () => done()));
   const baseUrl = `http://127.0.0.1:${port}`;
   try {
     await poll('WebKitWebDriver to be ready', async () => {
@@ -133,6 +135,9 @@ export async function startWebDriver(args: string[] = [], env: NodeJS.ProcessEnv
       if (!answer.value.sessionId) throw new WebDriverError(answer.value.error ?? 'session', answer.value.message ?? '');
       return { session: new WebDriverSession(baseUrl, answer.value.sessionId), capabilities: answer.value.capabilities ?? {} };
     },
-    stop: () => void driver.kill('SIGTERM'),
+    stop: () => {
+      if (driver.exitCode === null && driver.signalCode === null) driver.kill('SIGTERM');
+      return ended;
+    },
   };
 }

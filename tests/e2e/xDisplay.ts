@@ -31,6 +31,8 @@ export interface Display {
    * validation message, for one) are windows of their own with the program's title.
    */
   window(title: string): WindowInfo;
+  /** Whether the window is mapped and shown (a window can exist before it is, and after). */
+  viewable(window: WindowInfo): boolean;
   /** Runs xdotool on this display with `args`; throws with its message when it fails. */
   xdotool(args: string[]): void;
   /** Gives the keyboard focus to the window titled `title`, then presses `keys` (xdotool key syntax). */
@@ -40,7 +42,9 @@ export interface Display {
 
 export async function startDisplay(): Promise<Display> {
   // -displayfd lets Xvfb pick a free display number itself, so parallel runs never collide.
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+  // -noreset: by default the server resets when its last client leaves, and a program started
+  // again on the data of one just stopped can then find no display to open.
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
   let serverError = '';
@@ -79,6 +83,8 @@ export async function startDisplay(): Promise<Display> {
     if (!largest) throw new Error(`no window titled ${title} on the display`);
     return largest;
   };
+  const viewable = (shown: WindowInfo) =>
+    /Map State: IsViewable/.test(spawnSync('xwininfo', ['-id', shown.id], { env, encoding: 'utf8' }).stdout);
   const xdotool = (args: string[]) => {
     const result = spawnSync('xdotool', args, { env, encoding: 'utf8' });
     if (result.status !== 0) throw new Error(`xdotool ${args.join(' ')} failed: ${result.stderr}`);
@@ -89,6 +95,7 @@ export async function startDisplay(): Promise<Display> {
     windowScreenshot: (title: string, path?: string) => capture(['-id', window(title).id], path),
     windows,
     window,
+    viewable,
     xdotool,
     pressKeys(title: string, ...keys: string[]) {
       xdotool(['windowfocus', '--sync', window(title).id]);

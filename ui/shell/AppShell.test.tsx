@@ -2,16 +2,20 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
+import { silenceConsole } from '../../testing/consoleSpies';
+import { WithAppContext, fakeAppContext } from '../../testing/fakeAppContext';
 import { AppShell } from './AppShell';
 import { LOGO_PATH_DATA } from './Logo';
 
 // Each screen stands in with a piece of local state and a count of its creations, so the tests
 // can tell a screen that was kept from one that was created afresh.
 const creations = vi.hoisted(() => ({ home: 0, database: 0, goals: 0 }));
+// The screen that throws while it is shown, if any.
+const failing = vi.hoisted(() => ({ screen: '' }));
 
 function stubScreen(name: keyof typeof creations) {
   return function StubScreen() {
+    if (failing.screen === name) throw new Error(`${name} failed`);
     const [created] = useState(() => ++creations[name]);
     const [isEditing, setIsEditing] = useState(false);
     return (
@@ -62,6 +66,7 @@ const shownScreen = (container: HTMLElement) => container.querySelector('main.ap
 
 beforeEach(() => {
   creations.home = creations.database = creations.goals = 0;
+  failing.screen = '';
 });
 
 describe('AppShell', () => {
@@ -189,6 +194,32 @@ describe('AppShell', () => {
     const { container } = renderShell({ path });
     expect(shownScreen(container)).toBe(screenId);
     expect(markedLinks()).toEqual(['Home']);
+  });
+
+  it('shows a short message in place of a screen that throws, logs it, and leads back to the home screen', async () => {
+    const { error } = silenceConsole();
+    failing.screen = 'goals';
+    const context = fakeAppContext();
+    const user = userEvent.setup();
+    window.history.replaceState(null, '', '/');
+    const { container } = render(
+      <WithAppContext value={context}>
+        <AppShell />
+      </WithAppContext>,
+    );
+    await user.click(link('Goals'));
+
+    expect(container.querySelector('main.app-content')).toHaveTextContent(/^This screen could not be shown\.Back to Home$/);
+    expect(screen.getAllByRole('link')).toHaveLength(3);
+    expect(error).toHaveBeenCalledWith('Error showing the screen:', expect.objectContaining({ message: 'goals failed' }));
+
+    await user.click(screen.getByRole('button', { name: 'Back to Home' }));
+    expect(shownScreen(container)).toBe('home-screen');
+    expect(window.location.pathname).toBe('/');
+    // Nothing was changed, so nothing is saved.
+    const operations = Object.values(context).filter((value) => vi.isMockFunction(value));
+    expect(operations.filter((operation) => operation.mock.calls.length > 0)).toEqual([]);
+    error.mockRestore();
   });
 
   it('an unknown path leaves the content area empty but keeps the header', () => {

@@ -10,6 +10,7 @@ import { GoalsScreen } from '../screens/GoalsScreen';
 import { HomeScreen } from '../screens/HomeScreen';
 import { LoadingOverlay } from './LoadingOverlay';
 import { Logo } from './Logo';
+import { ScreenErrorBoundary } from './ScreenErrorBoundary';
 import { isPlainPrimaryClick, navigateTo, useCurrentPath } from './navigation';
 
 type NavKey = 'home' | 'database' | 'goals';
@@ -79,7 +80,10 @@ export function AppShell() {
             ))}
           </nav>
         </header>
-        <main className="app-content">{screenForPath(currentPath)}</main>
+        <main className="app-content">
+          {/* Keyed like the screen, so a screen that failed is tried afresh once its path is left. */}
+          <ScreenErrorBoundary key={currentPath}>{screenForPath(currentPath)}</ScreenErrorBoundary>
+        </main>
       </div>
     </>
   );

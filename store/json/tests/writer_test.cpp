@@ -51,6 +51,7 @@ TEST_P(StoreFileBytes, AreWrittenExactlyAndReadBackToTheSameBytes) {
   EXPECT_EQ(written, golden.bytes);
   EXPECT_EQ(written.size(), golden.size);
   EXPECT_EQ(write_document(read_or_fail(written)), written);
+  EXPECT_EQ(written_size(Value(golden.store), 0), written.size()) << "the counted size is the written size";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,6 +143,7 @@ TEST_P(NumberForms, ReadThenWrittenInTheirForm) {
   const Object document = read_or_fail(std::string("{\"n\": ") + row.literal + "}");
   ASSERT_EQ(document.count("n"), 1U);
   EXPECT_EQ(write_value(document.at("n")), row.written) << "literal " << row.literal;
+  EXPECT_EQ(written_size(document.at("n"), 0), std::string(row.written).size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,6 +199,7 @@ class TextForms : public ::testing::TestWithParam<TextCase> {};
 TEST_P(TextForms, AreEscapedOnlyWhereNeededAndReadBackUnchanged) {
   const TextCase& row = GetParam();
   EXPECT_EQ(write_value(Value(row.text)), row.written);
+  EXPECT_EQ(written_size(Value(row.text), 0), row.written.size());
   const Object document = read_or_fail("{\"t\": " + row.written + "}");
   EXPECT_EQ(document.at("t"), Value(row.text));
 }
@@ -221,6 +224,14 @@ TEST(WriteValue, LaysOutNestedValuesFromDepthZero) {
             "[\n  1,\n  [],\n  {\n    \"a\": [\n      true\n    ]\n  }\n]");
   EXPECT_EQ(write_value(Value("x")), "\"x\"");
   EXPECT_EQ(write_value(Value()), "null");
+}
+
+TEST(WrittenSize, CountsTheIndentationOfTheValuesDepth) {
+  const Value nested(Array{1, Array{}, Object{{"a", Array{true}}}});
+  const std::size_t at_depth_zero = write_value(nested).size();
+  EXPECT_EQ(written_size(nested, 0), at_depth_zero);
+  // Eight line feeds, each followed by two more spaces one level deeper.
+  EXPECT_EQ(written_size(nested, 1), at_depth_zero + 8 * 2);
 }
 
 }  // namespace

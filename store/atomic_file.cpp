@@ -1,0 +1,99 @@
+#include "atomic_file.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <random>
+
+#include "store_paths.hpp"
+
+namespace fuelog::store {
+namespace {
+
+constexpr std::size_t kTemporarySuffixDigits = 16;
+
+std::string random_hex_suffix() {
+  // Unique within the process by the counter, across processes by the random start.
+  static std::atomic<std::uint64_t> counter{std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32)};
+  std::uint64_t value = counter.fetch_add(0x9E3779B97F4A7C15ULL);
+  value ^= value >> 29;
+  std::string digits(kTemporarySuffixDigits, '0');
+  for (std::size_t i = 0; i < kTemporarySuffixDigits; ++i) {
+    digits[kTemporarySuffixDigits - 1 - i] = "0123456789abcdef"[value & 0xF];
+    value >>= 4;
+  }
+  return digits;
+}
+
+// Writes and flushes an open new file, then gives it its permission bits.
+std::error_code fill(FileSystem& file_system, const UniqueFd& file, std::string_view bytes,
+                     std::optional<mode_t> mode) {
+  if (auto error = file_system.write_all(file.get(), bytes)) return error;
+  if (auto error = file_system.sync(file.get())) return error;
+  if (mode) return file_system.set_mode(file.get(), *mode);
+  return {};
+}
+
+}  // namespace
+
+std::error_code make_directories(FileSystem& file_system, const std::string& directory) {
+  std::error_code error = file_system.make_directory(directory);
+  if (!error || error.value() == EEXIST) return {};
+  if (error.value() != ENOENT) return error;
+  if (auto parent = parent_directory(directory); parent && *parent != directory) {
+    if (auto parent_error = make_directories(file_system, *parent)) return parent_error;
+  }
+  error = file_system.make_directory(directory);
+  return error && error.value() != EEXIST ? error : std::error_code{};
+}
+
+std::string temporary_name_prefix(std::string_view file_name) { return "." + std::string(file_name) + ".tmp-"; }
+
+bool is_temporary_of(std::string_view entry_name, std::string_view file_name) {
+  const std::string prefix = temporary_name_prefix(file_name);
+  if (entry_name.size() != prefix.size() + kTemporarySuffixDigits || !entry_name.starts_with(prefix)) {
+    return false;
+  }
+  for (const char c : entry_name.substr(prefix.size())) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+Replaced replace_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
+                      std::optional<mode_t> mode) {
+  const std::string directory = parent_directory(path).value_or("/");
+  UniqueFd temporary;
+  std::string temporary_path;
+  std::error_code error;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    temporary_path = directory + "/" + temporary_name_prefix(file_name(path)) + random_hex_suffix();
+    error = file_system.create_exclusive(temporary_path, temporary);
+    if (!error || error.value() != EEXIST) break;
+  }
+  if (error) return {error, {}};
+
+  error = fill(file_system, temporary, bytes, mode);
+  temporary.reset();
+  if (!error) error = file_system.rename(temporary_path, path);
+  if (error) {
+    (void)file_system.remove(temporary_path);
+    return {error, {}};
+  }
+  // The rename is durable only once the directory entry is on disk.
+  return {{}, file_system.sync_directory(directory)};
+}
+
+std::error_code create_file_exclusively(FileSystem& file_system, const std::string& path,
+                                        std::string_view bytes, mode_t mode) {
+  UniqueFd file;
+  if (auto error = file_system.create_exclusive(path, file)) return error;
+  auto error = fill(file_system, file, bytes, mode);
+  file.reset();
+  if (error) (void)file_system.remove(path);
+  return error;
+}
+
+}  // namespace fuelog::store

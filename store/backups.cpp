@@ -1,0 +1,119 @@
+#include "backups.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <variant>
+#include <vector>
+
+#include "atomic_file.hpp"
+#include "json/reader.hpp"
+#include "os_error.hpp"
+#include "store_paths.hpp"
+
+namespace fuelog::store {
+namespace {
+
+// The day folders under `directory`, newest first. A link named like a day is not one: removing
+// it must never reach what it points to.
+std::vector<std::string> day_folders(const std::string& directory) {
+  std::vector<std::string> days;
+  std::error_code error;
+  // Incremented by hand: the range-for form throws when the listing fails half-way.
+  for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    std::error_code status_error;
+    if (is_day_folder_name(name) && entry->is_directory(status_error) && !entry->is_symlink(status_error)) {
+      days.push_back(name);
+    }
+  }
+  std::sort(days.begin(), days.end(), std::greater<>());
+  return days;
+}
+
+void remove_old_days(const std::string& directory, const std::string& today, const Logger& log) {
+  const std::vector<std::string> days = day_folders(directory);
+  for (std::size_t i = kBackupDaysKept; i < days.size(); ++i) {
+    // A clock set far ahead once may have left later days; today's copy still stays.
+    if (days[i] == today) continue;
+    const std::string old = directory + "/" + days[i];
+    std::error_code error;
+    std::filesystem::remove_all(old, error);
+    if (!log) continue;
+    if (error) {
+      log(LogLevel::warning, "could not remove the old backups in " + old + ": " + os_error_text(error));
+    } else {
+      log(LogLevel::info, "removed the old backups in " + old);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<BackupPlace> backup_place(const std::string& path, const std::optional<std::string>& data_directory) {
+  if (!data_directory) return std::nullopt;
+  const auto parent = parent_directory(path);
+  if (!parent || *parent != tidy_path(*data_directory)) return std::nullopt;
+  return BackupPlace{*parent + "/backups", std::string(file_name(path))};
+}
+
+bool is_day_folder_name(std::string_view name) {
+  if (name.size() != 10 || name[4] != '-' || name[7] != '-') return false;
+  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  const int month = (name[5] - '0') * 10 + (name[6] - '0');
+  const int day = (name[8] - '0') * 10 + (name[9] - '0');
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+void back_up(FileSystem& file_system, const BackupPlace& place, const std::string& day, const std::string& source,
+             const Logger& log) {
+  const std::string day_directory = place.directory + "/" + day;
+  const std::string copy = day_directory + "/" + place.name;
+  const auto failed = [&](const std::string& what, const std::error_code& error) {
+    if (log) log(LogLevel::warning, "could not back up " + source + " as " + copy + ": " + what + " " + os_error_text(error));
+  };
+
+  std::error_code exists_error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(copy, exists_error))) return;  // made earlier today
+  FileContents contents;
+  if (auto error = file_system.read_file(source, contents)) {
+    if (error.value() != ENOENT) failed("reading", error);  // no file yet: nothing to keep
+    return;
+  }
+  if (auto error = make_directories(file_system, day_directory)) return failed("creating the folder", error);
+  const Replaced replaced = replace_file(file_system, copy, contents.bytes, contents.mode);
+  if (replaced.error) return failed("writing", replaced.error);
+  if (log) {
+    log(LogLevel::info, "backed up " + source + " as " + copy);
+    if (replaced.directory_flush_error) {
+      log(LogLevel::warning, "the folder of " + copy + " could not be flushed: " + os_error_text(replaced.directory_flush_error));
+    }
+  }
+  remove_old_days(place.directory, day, log);
+}
+
+std::optional<UsableBackup> newest_usable_backup(FileSystem& file_system, const BackupPlace& place, const Logger& log) {
+  for (const std::string& day : day_folders(place.directory)) {
+    const std::string path = place.directory + "/" + day + "/" + place.name;
+    FileContents file;
+    if (auto error = file_system.read_file(path, file)) {
+      if (error.value() != ENOENT && log) {
+        log(LogLevel::warning, "backup " + path + " cannot be read (" + os_error_text(error) + "); skipped");
+      }
+      continue;
+    }
+    auto parsed = json::parse_object(file.bytes);
+    if (auto* contents = std::get_if<json::Object>(&parsed)) return UsableBackup{std::move(*contents), day, path};
+    if (log) {
+      const auto& failure = std::get<json::ParseFailure>(parsed);
+      log(LogLevel::warning, "backup " + path + " does not parse (" + failure.reason + " at byte " +
+                                 std::to_string(failure.offset) + "); skipped");
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace fuelog::store

@@ -1,0 +1,17 @@
+#include "clock.hpp"
+
+#include <array>
+#include <ctime>
+
+namespace fuelog::store {
+
+std::string local_day(std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  std::array<char, 16> day{};
+  std::strftime(day.data(), day.size(), "%Y-%m-%d", &local);
+  return day.data();
+}
+
+}  // namespace fuelog::store

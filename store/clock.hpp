@@ -1,0 +1,16 @@
+#pragma once
+// The service's time: a callback, so that tests can move the calendar (daily backups) and pin
+// the time stamps of kept-aside files.
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace fuelog::store {
+
+using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+// The calendar day of `when` in the local time zone, as YYYY-MM-DD.
+std::string local_day(std::chrono::system_clock::time_point when);
+
+}  // namespace fuelog::store
