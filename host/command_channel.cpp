@@ -144,7 +144,7 @@ void CommandChannel::handle_message(JSCValue* message, WebKitScriptMessageReply*
     reply_error(reply, *refusal);
     return;
   }
-  const std::string& store_command = std::get<RoutedCommand>(routed).store_command;
+  const store::StoreCommand store_command = std::get<store::StoreCommand>(routed);
 
   const std::uint64_t id = pending_->next_id++;
   pending_->entries.emplace(

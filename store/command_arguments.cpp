@@ -7,8 +7,8 @@
 
 namespace fuelog::store {
 
-CommandArguments::CommandArguments(std::string_view command, std::string_view arguments_json)
-    : command_(command) {
+CommandArguments::CommandArguments(StoreCommand command, std::string_view arguments_json)
+    : command_(store_command_name(command)) {
   auto parsed = json::parse_object(arguments_json);
   if (auto* failure = std::get_if<json::ParseFailure>(&parsed)) {
     throw CommandFailure("invalid arguments for command " + command_ + ": " + failure->reason);

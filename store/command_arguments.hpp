@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "json/value.hpp"
+#include "store_command.hpp"
 
 namespace fuelog::store {
 
@@ -21,7 +22,7 @@ public:
 class CommandArguments {
 public:
   // Throws CommandFailure when the text is not one JSON object.
-  CommandArguments(std::string_view command, std::string_view arguments_json);
+  CommandArguments(StoreCommand command, std::string_view arguments_json);
 
   // Each throws CommandFailure when the argument is missing or of the wrong kind.
   std::uint32_t resource_id(std::string_view name) const;

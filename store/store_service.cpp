@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -68,46 +69,56 @@ struct StoreService::Impl {
     commands_finished.wait(lock, done);
   }
 
-  CommandAnswer run(std::string_view command, std::string_view arguments_json) {
+  CommandAnswer run(StoreCommand command, std::string_view arguments_json) {
     try {
-      if (command == "load") {
-        const CommandArguments arguments(command, arguments_json);
-        return answer(json::Value(static_cast<std::uint64_t>(load(arguments.text("path")))));
+      CommandArguments arguments(command, arguments_json);
+      switch (command) {
+        case StoreCommand::load: return load_command(arguments);
+        case StoreCommand::has: return has_command(arguments);
+        case StoreCommand::get: return get_command(arguments);
+        case StoreCommand::set: return set_command(arguments);
+        case StoreCommand::save: return save_command(arguments);
       }
-      if (command == "has") {
-        const CommandArguments arguments(command, arguments_json);
-        // Arguments are all checked before the store is looked up.
-        const std::uint32_t rid = arguments.resource_id("rid");
-        const std::string& key = arguments.text("key");
-        return answer(json::Value(store_of(rid)->has(key)));
-      }
-      if (command == "get") {
-        const CommandArguments arguments(command, arguments_json);
-        const std::uint32_t rid = arguments.resource_id("rid");
-        const std::string& key = arguments.text("key");
-        auto [value, exists] = store_of(rid)->get(key);
-        return answer(json::Value(json::Array{std::move(value), json::Value(exists)}));
-      }
-      if (command == "set") {
-        CommandArguments arguments(command, arguments_json);
-        const std::uint32_t rid = arguments.resource_id("rid");
-        const std::string& key = arguments.text("key");
-        json::Value value = arguments.take_value("value");
-        if (auto failure = store_of(rid)->set(key, std::move(value))) return {false, std::move(*failure)};
-        return answer(json::Value());
-      }
-      if (command == "save") {
-        const CommandArguments arguments(command, arguments_json);
-        if (auto failure = store_of(arguments.resource_id("rid"))->save()) return {false, std::move(*failure)};
-        return answer(json::Value());
-      }
-      return {false, "unknown store command " + std::string(command)};
+      // A StoreCommand comes only from parse_store_command, which makes none outside the enumeration.
+      std::abort();
     } catch (const CommandFailure& failure) {
       return {false, failure.what()};
     } catch (const std::exception& error) {
       // Out of memory and the like: the page gets a failure, the process goes on.
-      return {false, std::string("command ") + std::string(command) + " failed: " + error.what()};
+      return {false, "command " + std::string(store_command_name(command)) + " failed: " + error.what()};
     }
+  }
+
+  // Each command checks all its arguments before it looks up the store.
+
+  CommandAnswer load_command(const CommandArguments& arguments) {
+    return answer(json::Value(static_cast<std::uint64_t>(load(arguments.text("path")))));
+  }
+
+  CommandAnswer has_command(const CommandArguments& arguments) {
+    const std::uint32_t rid = arguments.resource_id("rid");
+    const std::string& key = arguments.text("key");
+    return answer(json::Value(store_of(rid)->has(key)));
+  }
+
+  CommandAnswer get_command(const CommandArguments& arguments) {
+    const std::uint32_t rid = arguments.resource_id("rid");
+    const std::string& key = arguments.text("key");
+    auto [value, exists] = store_of(rid)->get(key);
+    return answer(json::Value(json::Array{std::move(value), json::Value(exists)}));
+  }
+
+  CommandAnswer set_command(CommandArguments& arguments) {
+    const std::uint32_t rid = arguments.resource_id("rid");
+    const std::string& key = arguments.text("key");
+    json::Value value = arguments.take_value("value");
+    if (auto failure = store_of(rid)->set(key, std::move(value))) return {false, std::move(*failure)};
+    return answer(json::Value());
+  }
+
+  CommandAnswer save_command(const CommandArguments& arguments) {
+    if (auto failure = store_of(arguments.resource_id("rid"))->save()) return {false, std::move(*failure)};
+    return answer(json::Value());
   }
 
   static CommandAnswer answer(const json::Value& value) { return {true, json::write_value(value)}; }
@@ -187,9 +198,9 @@ StoreService::StoreService(ServiceOptions options) : impl_(std::make_unique<Impl
 
 StoreService::~StoreService() = default;
 
-void StoreService::submit(std::string_view command, std::string arguments_json, AnswerCallback done) {
+void StoreService::submit(StoreCommand command, std::string arguments_json, AnswerCallback done) {
   const std::uint64_t ticket = impl_->begin_command();
-  asio::post(impl_->pool, [impl = impl_.get(), ticket, command = std::string(command),
+  asio::post(impl_->pool, [impl = impl_.get(), ticket, command,
                            arguments_json = std::move(arguments_json), done = std::move(done)] {
     CommandAnswer answer = impl->run(command, arguments_json);
     // The command's effect is complete here; delivering the answer is the caller's business.

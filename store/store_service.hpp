@@ -15,6 +15,7 @@
 #include "clock.hpp"
 #include "file_system.hpp"
 #include "logger.hpp"
+#include "store_command.hpp"
 #include "timers.hpp"
 
 namespace fuelog::store {
@@ -76,11 +77,10 @@ public:
   StoreService(const StoreService&) = delete;
   StoreService& operator=(const StoreService&) = delete;
 
-  // Runs one command ("load", "has", "get", "set" or "save") with its arguments given as the
-  // text of a JSON object. `done` is called exactly once, on a worker thread, and must not
-  // throw. Answers: load gives the store's id, has true or false, get [value, exists],
-  // set and save null.
-  void submit(std::string_view command, std::string arguments_json, AnswerCallback done);
+  // Runs one command with its arguments given as the text of a JSON object. `done` is called
+  // exactly once, on a worker thread, and must not throw. Answers: load gives the store's id,
+  // has true or false, get [value, exists], set and save null.
+  void submit(StoreCommand command, std::string arguments_json, AnswerCallback done);
 
   // Waits for the commands submitted so far, then saves every open store once, one after
   // another; failures are logged and the next store is saved. Called on the main thread when

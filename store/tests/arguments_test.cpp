@@ -42,10 +42,6 @@ TEST_F(CommandArgumentsTest, APayloadThatIsNotAnObjectFailsNamingTheCommand) {
   }
 }
 
-TEST_F(CommandArgumentsTest, AnUnknownCommandFailsNamingIt) {
-  EXPECT_EQ(fails("close", R"({"rid":1})"), "unknown store command close");
-}
-
 TEST_F(CommandArgumentsTest, WithoutAHomeOnlyRelativePathsFail) {
   data_directory_.reset();
   EXPECT_EQ(fails("load", R"({"path":"foods.json"})"), "unknown path");

@@ -118,9 +118,9 @@ TEST_F(ExitSave, ASetStillQueuedAtTheEndIsSaved) {
   const std::string busy = std::to_string(load("busy.json"));
   const std::string meals = std::to_string(load("meals.json"));
   hold_renames_of(data_ / "busy.json");
-  service().submit("save", R"({"rid":)" + busy + "}", [](CommandAnswer) {});
+  service().submit(StoreCommand::save, R"({"rid":)" + busy + "}", [](CommandAnswer) {});
   wait_until_held();
-  service().submit("set", R"({"rid":)" + meals + R"(,"key":"meals","value":"the last change"})", [](CommandAnswer) {});
+  service().submit(StoreCommand::set, R"({"rid":)" + meals + R"(,"key":"meals","value":"the last change"})", [](CommandAnswer) {});
 
   std::thread exit_save([this] { service().save_all_on_exit(); });
   const auto give_up = std::chrono::steady_clock::now() + 20s;

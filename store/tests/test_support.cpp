@@ -155,9 +155,14 @@ std::error_code RecordingFileSystem::link(const std::string& existing, const std
 }
 
 CommandAnswer call(StoreService& service, std::string_view command, const std::string& arguments) {
+  const auto parsed = parse_store_command(command);
+  if (!parsed) {
+    ADD_FAILURE() << "no store command is named " << command;
+    return {false, "no such command"};
+  }
   auto answered = std::make_shared<std::promise<CommandAnswer>>();
   auto future = answered->get_future();
-  service.submit(command, arguments, [answered](CommandAnswer answer) { answered->set_value(std::move(answer)); });
+  service.submit(*parsed, arguments, [answered](CommandAnswer answer) { answered->set_value(std::move(answer)); });
   if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     ADD_FAILURE() << "no answer to " << command << " " << arguments;
     return {false, "no answer"};

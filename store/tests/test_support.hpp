@@ -106,7 +106,7 @@ private:
   std::atomic<int> renames_{0};
 };
 
-// Runs one command and waits for its answer.
+// Runs the command of that name ("load", "set", ...) and waits for its answer.
 CommandAnswer call(StoreService& service, std::string_view command, const std::string& arguments);
 
 std::optional<std::string> read_file(const std::string& path);
