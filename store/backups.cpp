@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <variant>
 #include <vector>
 
 #include "atomic_file.hpp"
@@ -106,9 +105,9 @@ std::optional<UsableBackup> newest_usable_backup(FileSystem& file_system, const 
       continue;
     }
     auto parsed = json::parse_object(file.bytes);
-    if (auto* contents = std::get_if<json::Object>(&parsed)) return UsableBackup{std::move(*contents), day, path};
+    if (parsed) return UsableBackup{*std::move(parsed), day, path};
     if (log) {
-      const auto& failure = std::get<json::ParseFailure>(parsed);
+      const json::ParseFailure& failure = parsed.error();
       log(LogLevel::warning, "backup " + path + " does not parse (" + failure.reason + " at byte " +
                                  std::to_string(failure.offset) + "); skipped");
     }

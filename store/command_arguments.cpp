@@ -1,7 +1,6 @@
 #include "command_arguments.hpp"
 
 #include <limits>
-#include <variant>
 
 #include "json/reader.hpp"
 
@@ -10,10 +9,8 @@ namespace fuelog::store {
 CommandArguments::CommandArguments(StoreCommand command, std::string_view arguments_json)
     : command_(store_command_name(command)) {
   auto parsed = json::parse_object(arguments_json);
-  if (auto* failure = std::get_if<json::ParseFailure>(&parsed)) {
-    throw CommandFailure("invalid arguments for command " + command_ + ": " + failure->reason);
-  }
-  arguments_ = std::get<json::Object>(std::move(parsed));
+  if (!parsed) throw CommandFailure("invalid arguments for command " + command_ + ": " + parsed.error().reason);
+  arguments_ = *std::move(parsed);
 }
 
 const json::Value& CommandArguments::required(std::string_view name) const {

@@ -77,11 +77,11 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
   std::optional<json::ParseFailure> parse_failure;
   if (!read_error) {
     auto parsed = json::parse_object(file.bytes);
-    if (auto* contents = std::get_if<json::Object>(&parsed)) {
-      loaded.contents = std::move(*contents);
+    if (parsed) {
+      loaded.contents = *std::move(parsed);
       return loaded;
     }
-    parse_failure = std::get<json::ParseFailure>(std::move(parsed));
+    parse_failure = std::move(parsed).error();
     loaded.unparsable = true;
   }
   const std::string reason = unusable_reason(read_error, parse_failure);

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <future>
 #include <string>
-#include <variant>
 
 #include "json/reader.hpp"
 #include "json/writer.hpp"
@@ -40,8 +39,8 @@ int main(int argc, char** argv) {
   std::uint64_t state = 0;
   const auto current = call(service, StoreCommand::get, "{\"rid\": " + rid + ", \"key\": \"n\"}");
   auto parsed = fuelog::json::parse_object("{\"answer\": " + current.text + "}");
-  if (auto* object = std::get_if<fuelog::json::Object>(&parsed)) {
-    const Value& value = object->at("answer").as_array().at(0);
+  if (parsed) {
+    const Value& value = parsed->at("answer").as_array().at(0);
     if (value.is_unsigned()) state = value.as_unsigned();
   }
 

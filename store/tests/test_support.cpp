@@ -191,11 +191,11 @@ json::Object parsed_file(const std::string& path) {
     return {};
   }
   auto parsed = json::parse_object(*bytes);
-  if (auto* failure = std::get_if<json::ParseFailure>(&parsed)) {
-    ADD_FAILURE() << path << " does not parse: " << failure->reason << "\n" << *bytes;
+  if (!parsed) {
+    ADD_FAILURE() << path << " does not parse: " << parsed.error().reason << "\n" << *bytes;
     return {};
   }
-  return std::get<json::Object>(std::move(parsed));
+  return *std::move(parsed);
 }
 
 std::vector<std::string> directory_entries(const std::string& path) {
