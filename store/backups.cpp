@@ -77,18 +77,20 @@ void back_up(FileSystem& file_system, const BackupPlace& place, const std::strin
 
   std::error_code exists_error;
   if (std::filesystem::exists(std::filesystem::symlink_status(copy, exists_error))) return;  // made earlier today
-  FileContents contents;
-  if (auto error = file_system.read_file(source, contents)) {
-    if (error.value() != ENOENT) failed("reading", error);  // no file yet: nothing to keep
+  const OsResult<FileContents> contents = file_system.read_file(source);
+  if (!contents) {
+    if (!failed_with(contents, ENOENT)) failed("reading", contents.error());  // no file yet: nothing to keep
     return;
   }
-  if (auto error = make_directories(file_system, day_directory)) return failed("creating the folder", error);
-  const Replaced replaced = replace_file(file_system, copy, contents.bytes, contents.mode);
-  if (replaced.error) return failed("writing", replaced.error);
+  const OsResult<void> made = make_directories(file_system, day_directory);
+  if (!made) return failed("creating the folder", made.error());
+  const OsResult<Replaced> replaced = replace_file(file_system, copy, contents->bytes, contents->mode);
+  if (!replaced) return failed("writing", replaced.error());
   if (log) {
     log(LogLevel::info, "backed up " + source + " as " + copy);
-    if (replaced.directory_flush_error) {
-      log(LogLevel::warning, "the folder of " + copy + " could not be flushed: " + os_error_text(replaced.directory_flush_error));
+    if (!replaced->directory_flush) {
+      log(LogLevel::warning,
+          "the folder of " + copy + " could not be flushed: " + os_error_text(replaced->directory_flush.error()));
     }
   }
   remove_old_days(place.directory, day, log);
@@ -97,14 +99,14 @@ void back_up(FileSystem& file_system, const BackupPlace& place, const std::strin
 std::optional<UsableBackup> newest_usable_backup(FileSystem& file_system, const BackupPlace& place, const Logger& log) {
   for (const std::string& day : day_folders(place.directory)) {
     const std::string path = place.directory + "/" + day + "/" + place.name;
-    FileContents file;
-    if (auto error = file_system.read_file(path, file)) {
-      if (error.value() != ENOENT && log) {
-        log(LogLevel::warning, "backup " + path + " cannot be read (" + os_error_text(error) + "); skipped");
+    const OsResult<FileContents> file = file_system.read_file(path);
+    if (!file) {
+      if (!failed_with(file, ENOENT) && log) {
+        log(LogLevel::warning, "backup " + path + " cannot be read (" + os_error_text(file.error()) + "); skipped");
       }
       continue;
     }
-    auto parsed = json::parse_object(file.bytes);
+    auto parsed = json::parse_object(file->bytes);
     if (parsed) return UsableBackup{*std::move(parsed), day, path};
     if (log) {
       const json::ParseFailure& failure = parsed.error();

@@ -112,12 +112,12 @@ struct StoreService::Impl {
     const std::uint32_t rid = arguments.resource_id("rid");
     const std::string& key = arguments.text("key");
     json::Value value = arguments.take_value("value");
-    if (auto failure = store_of(rid)->set(key, std::move(value))) return {false, std::move(*failure)};
+    if (auto stored = store_of(rid)->set(key, std::move(value)); !stored) return {false, std::move(stored).error()};
     return answer(json::Value());
   }
 
   CommandAnswer save_command(const CommandArguments& arguments) {
-    if (auto failure = store_of(arguments.resource_id("rid"))->save()) return {false, std::move(*failure)};
+    if (auto saved = store_of(arguments.resource_id("rid"))->save(); !saved) return {false, std::move(saved).error()};
     return answer(json::Value());
   }
 
@@ -215,10 +215,8 @@ void StoreService::save_all_on_exit() {
   impl_->wait_for_submitted_commands();
   // A copy of the registry, so that no store's lock is awaited while the registry is held.
   for (const auto& [id, store] : impl_->registry_snapshot()) {
-    if (auto failure = store->save()) {
-      if (impl_->options.logger) {
-        impl_->options.logger(LogLevel::error, "failed to save store " + store->path() + " with error " + *failure);
-      }
+    if (const Result<void> saved = store->save(); !saved && impl_->options.logger) {
+      impl_->options.logger(LogLevel::error, "failed to save store " + store->path() + " with error " + saved.error());
     }
   }
 }
