@@ -118,8 +118,8 @@ public:
     service_.submit(command, std::move(arguments),
                     [&answered](fuelog::store::CommandAnswer answer) { answered.set_value(std::move(answer)); });
     auto answer = future.get();
-    if (!answer.ok) throw std::runtime_error(answer.text);
-    return answer.text;
+    if (!answer) throw std::runtime_error(answer.error());
+    return *answer;
   }
   // The whole food list as the page sends it with each change.
   std::string set_foods_arguments() const {

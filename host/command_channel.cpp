@@ -67,13 +67,13 @@ struct CommandChannel::PendingReplies {
     if (found == entries.end()) return;
     Entry entry = std::move(found->second);
     entries.erase(found);
-    if (answer.ok) {
+    if (answer) {
       // JSON text escapes every control character, so the answer holds no NUL byte.
-      auto value = g_object_ptr<JSCValue>::adopt(
-          jsc_value_new_string(entry.context.get(), answer.text.c_str()));
+      auto value =
+          g_object_ptr<JSCValue>::adopt(jsc_value_new_string(entry.context.get(), answer->c_str()));
       webkit_script_message_reply_return_value(entry.reply.get(), value.get());
     } else {
-      reply_error(entry.reply.get(), answer.text);
+      reply_error(entry.reply.get(), answer.error());
     }
   }
 };

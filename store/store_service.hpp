@@ -17,15 +17,13 @@
 #include "logger.hpp"
 #include "store_command.hpp"
 #include "timers.hpp"
+#include "util/result.hpp"
 
 namespace fuelog::store {
 
-// The answer of one command: on success the JSON text of the answer, otherwise the failure
-// text that the page sees.
-struct CommandAnswer {
-  bool ok = false;
-  std::string text;
-};
+// The answer of one command: the JSON text of the answer, or the failure text that the page
+// sees.
+using CommandAnswer = Result<std::string>;
 
 using AnswerCallback = std::function<void(CommandAnswer)>;
 

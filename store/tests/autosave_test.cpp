@@ -140,8 +140,8 @@ TEST(AutosaveOnRealTimers, ASetIsWrittenWithoutASave) {
   ServiceOptions options;
   options.data_directory = [&] { return std::optional<std::filesystem::path>(data.path()); };
   StoreService service(std::move(options));
-  const auto rid = call(service, "load", R"({"path":"t.json"})").text;
-  ASSERT_TRUE(call(service, "set", R"({"rid":)" + rid + R"(,"key":"k","value":true})").ok);
+  const auto rid = *call(service, "load", R"({"path":"t.json"})");
+  ASSERT_TRUE(call(service, "set", R"({"rid":)" + rid + R"(,"key":"k","value":true})").has_value());
   const auto give_up = std::chrono::steady_clock::now() + 20s;
   while (!read_file(data / "t.json") && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(10ms);

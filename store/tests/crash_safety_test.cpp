@@ -83,7 +83,7 @@ TEST(CrashSafety, AKillAtAnyMomentLeavesOneWholeState) {
   // Temporary files that the kills left behind go when the store is next opened.
   ServiceOptions options;
   StoreService service(std::move(options));
-  ASSERT_TRUE(call(service, "load", R"({"path":")" + path + R"("})").ok);
+  ASSERT_TRUE(call(service, "load", R"({"path":")" + path + R"("})").has_value());
   EXPECT_EQ(directory_entries(data.path()), std::vector<std::string>{"foods.json"});
 }
 

@@ -33,23 +33,25 @@ int main(int argc, char** argv) {
   using fuelog::store::StoreCommand;
   fuelog::store::StoreService service({});
   const auto loaded = call(service, StoreCommand::load, "{\"path\": " + fuelog::json::write_value(Value(std::string(argv[1]))) + "}");
-  if (!loaded.ok) return 3;
-  const std::string rid = loaded.text;
+  if (!loaded) return 3;
+  const std::string rid = *loaded;
 
   std::uint64_t state = 0;
   const auto current = call(service, StoreCommand::get, "{\"rid\": " + rid + ", \"key\": \"n\"}");
-  auto parsed = fuelog::json::parse_object("{\"answer\": " + current.text + "}");
-  if (parsed) {
-    const Value& value = parsed->at("answer").as_array().at(0);
-    if (value.is_unsigned()) state = value.as_unsigned();
+  if (current) {
+    const auto parsed = fuelog::json::parse_object("{\"answer\": " + *current + "}");
+    if (parsed) {
+      const Value& value = parsed->at("answer").as_array().at(0);
+      if (value.is_unsigned()) state = value.as_unsigned();
+    }
   }
 
   for (;;) {
     ++state;
     const std::string n = std::to_string(state);
     const std::string pad = fuelog::json::write_value(Value(std::string(state * 10, 'x')));
-    if (!call(service, StoreCommand::set, "{\"rid\": " + rid + ", \"key\": \"n\", \"value\": " + n + "}").ok) return 4;
-    if (!call(service, StoreCommand::set, "{\"rid\": " + rid + ", \"key\": \"pad\", \"value\": " + pad + "}").ok) return 4;
-    if (!call(service, StoreCommand::save, "{\"rid\": " + rid + "}").ok) return 5;
+    if (!call(service, StoreCommand::set, "{\"rid\": " + rid + ", \"key\": \"n\", \"value\": " + n + "}")) return 4;
+    if (!call(service, StoreCommand::set, "{\"rid\": " + rid + ", \"key\": \"pad\", \"value\": " + pad + "}")) return 4;
+    if (!call(service, StoreCommand::save, "{\"rid\": " + rid + "}")) return 5;
   }
 }

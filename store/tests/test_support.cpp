@@ -158,14 +158,14 @@ CommandAnswer call(StoreService& service, std::string_view command, const std::s
   const auto parsed = parse_store_command(command);
   if (!parsed) {
     ADD_FAILURE() << "no store command is named " << command;
-    return {false, "no such command"};
+    return Unexpected("no such command");
   }
   auto answered = std::make_shared<std::promise<CommandAnswer>>();
   auto future = answered->get_future();
   service.submit(*parsed, arguments, [answered](CommandAnswer answer) { answered->set_value(std::move(answer)); });
   if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     ADD_FAILURE() << "no answer to " << command << " " << arguments;
-    return {false, "no answer"};
+    return Unexpected("no answer");
   }
   return future.get();
 }
@@ -241,14 +241,14 @@ std::uint32_t StoreServiceTest::load(const std::string& path) {
 
 std::string StoreServiceTest::ok(std::string_view command, const std::string& arguments) {
   const CommandAnswer answer = call(service(), command, arguments);
-  EXPECT_TRUE(answer.ok) << command << " " << arguments << " failed: " << answer.text;
-  return answer.text;
+  EXPECT_TRUE(answer.has_value()) << command << " " << arguments << " failed: " << answer.error();
+  return answer ? *answer : answer.error();
 }
 
 std::string StoreServiceTest::fails(std::string_view command, const std::string& arguments) {
   const CommandAnswer answer = call(service(), command, arguments);
-  EXPECT_FALSE(answer.ok) << command << " " << arguments << " answered " << answer.text;
-  return answer.text;
+  EXPECT_FALSE(answer.has_value()) << command << " " << arguments << " answered " << *answer;
+  return answer ? *answer : answer.error();
 }
 
 std::vector<std::string> StoreServiceTest::log_lines() {
