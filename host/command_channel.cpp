@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "host/core/asset_serving.hpp"
 #include "host/core/bridge_script.hpp"
@@ -139,19 +138,18 @@ void CommandChannel::handle_message(JSCValue* message, WebKitScriptMessageReply*
     payload = "{}";
   }
 
-  auto routed = route_command(*cmd);
-  if (const auto* refusal = std::get_if<std::string>(&routed)) {
-    reply_error(reply, *refusal);
+  const Result<store::StoreCommand> routed = route_command(*cmd);
+  if (!routed) {
+    reply_error(reply, routed.error());
     return;
   }
-  const store::StoreCommand store_command = std::get<store::StoreCommand>(routed);
 
   const std::uint64_t id = pending_->next_id++;
   pending_->entries.emplace(
       id, PendingReplies::Entry{ScriptReplyPtr::borrow(reply),
                                 g_object_ptr<JSCContext>::borrow(jsc_value_get_context(message))});
   std::weak_ptr<PendingReplies> weak_pending = pending_;
-  store_.submit(store_command, std::move(*payload),
+  store_.submit(*routed, std::move(*payload),
                 [weak_pending, id](store::CommandAnswer answer) {
                   post_to_main([weak_pending, id, answer = std::move(answer)] {
                     if (auto pending = weak_pending.lock()) pending->answer(id, answer);

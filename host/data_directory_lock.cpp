@@ -9,20 +9,19 @@
 
 namespace fuelog::host {
 
-std::variant<DataDirectoryLock, LockFailure> lock_data_directory(
-    const std::filesystem::path& directory) {
+Result<DataDirectoryLock, LockFailure> lock_data_directory(const std::filesystem::path& directory) {
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) {
-    return LockFailure{LockFailure::Kind::Unavailable,
-                       "cannot create " + directory.string() + ": " + error.message()};
+    return Unexpected(LockFailure{LockFailure::Kind::Unavailable,
+                                  "cannot create " + directory.string() + ": " + error.message()});
   }
 
   const std::filesystem::path lock_path = directory / kLockFileName;
   UniqueFd fd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
   if (!fd.valid()) {
-    return LockFailure{LockFailure::Kind::Unavailable,
-                       "cannot open " + lock_path.string() + ": " + std::strerror(errno)};
+    return Unexpected(LockFailure{LockFailure::Kind::Unavailable,
+                                  "cannot open " + lock_path.string() + ": " + std::strerror(errno)});
   }
 
   int result = 0;
@@ -31,11 +30,11 @@ std::variant<DataDirectoryLock, LockFailure> lock_data_directory(
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
     if (errno == EWOULDBLOCK) {
-      return LockFailure{LockFailure::Kind::HeldByAnotherProcess,
-                         "another Fuelog process is already using " + directory.string()};
+      return Unexpected(LockFailure{LockFailure::Kind::HeldByAnotherProcess,
+                                    "another Fuelog process is already using " + directory.string()});
     }
-    return LockFailure{LockFailure::Kind::Unavailable,
-                       "cannot lock " + lock_path.string() + ": " + std::strerror(errno)};
+    return Unexpected(LockFailure{LockFailure::Kind::Unavailable,
+                                  "cannot lock " + lock_path.string() + ": " + std::strerror(errno)});
   }
   return DataDirectoryLock(std::move(fd));
 }

@@ -65,8 +65,9 @@ MenuBar::~MenuBar() {
   }
 }
 
-std::variant<std::unique_ptr<MenuBar>, std::string> MenuBar::install(
-    GtkApplication* application, const std::vector<Menu>& menus, MenuActionHandler handler) {
+Result<std::unique_ptr<MenuBar>> MenuBar::install(GtkApplication* application,
+                                                   const std::vector<Menu>& menus,
+                                                   MenuActionHandler handler) {
   std::unique_ptr<MenuBar> bar(new MenuBar(application, std::move(handler)));
 
   // Every shown item's action with its accelerators; an action reached from two menus (Close
@@ -81,8 +82,8 @@ std::variant<std::unique_ptr<MenuBar>, std::string> MenuBar::install(
       guint key = 0;
       GdkModifierType modifiers{};
       if (!gtk_accelerator_parse(item->accelerator.c_str(), &key, &modifiers)) {
-        return "menu item \"" + item->label + "\" has an unreadable shortcut \"" +
-               item->accelerator + "\"";
+        return Unexpected("menu item \"" + item->label + "\" has an unreadable shortcut \"" +
+                          item->accelerator + "\"");
       }
       if (std::find(accels.begin(), accels.end(), item->accelerator) == accels.end()) {
         accels.push_back(item->accelerator);

@@ -1,5 +1,7 @@
 #include "command_routing.hpp"
 
+#include <string>
+
 namespace fuelog::host {
 namespace {
 
@@ -7,11 +9,12 @@ constexpr std::string_view kStorePrefix = "store.";
 
 }  // namespace
 
-std::variant<store::StoreCommand, std::string> route_command(std::string_view cmd) {
+Result<store::StoreCommand> route_command(std::string_view cmd) {
   if (cmd.starts_with(kStorePrefix)) {
-    if (const auto command = store::parse_store_command(cmd.substr(kStorePrefix.size()))) return *command;
+    const auto command = store::parse_store_command(cmd.substr(kStorePrefix.size()));
+    if (command) return *command;
   }
-  return "command not allowed: " + std::string(cmd);
+  return Unexpected("command not allowed: " + std::string(cmd));
 }
 
 }  // namespace fuelog::host

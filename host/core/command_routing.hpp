@@ -3,15 +3,14 @@
 // only through its commands ("store." and the command's name); everything else is refused
 // with a text that names it.
 
-#include <string>
 #include <string_view>
-#include <variant>
 
 #include "store/store_command.hpp"
+#include "util/result.hpp"
 
 namespace fuelog::host {
 
-// The store command that `cmd` names, or the refusal text ("command not allowed: <cmd>").
-std::variant<store::StoreCommand, std::string> route_command(std::string_view cmd);
+// The store command that `cmd` names; refused with "command not allowed: <cmd>".
+Result<store::StoreCommand> route_command(std::string_view cmd);
 
 }  // namespace fuelog::host

@@ -21,8 +21,8 @@ class GrantedCommands : public ::testing::TestWithParam<GrantedCase> {};
 
 TEST_P(GrantedCommands, RouteToTheStoreCommand) {
   const auto routed = route_command(GetParam().cmd);
-  ASSERT_TRUE(std::holds_alternative<store::StoreCommand>(routed));
-  EXPECT_EQ(std::get<store::StoreCommand>(routed), GetParam().store_command);
+  ASSERT_TRUE(routed.has_value());
+  EXPECT_EQ(*routed, GetParam().store_command);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoreCommands, GrantedCommands,
@@ -36,8 +36,8 @@ class RefusedCommands : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RefusedCommands, AreRefusedWithATextNamingThem) {
   const auto routed = route_command(GetParam());
-  ASSERT_TRUE(std::holds_alternative<std::string>(routed));
-  EXPECT_EQ(std::get<std::string>(routed), "command not allowed: " + GetParam());
+  ASSERT_FALSE(routed.has_value());
+  EXPECT_EQ(routed.error(), "command not allowed: " + GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
