@@ -10,7 +10,7 @@
 #include "host/core/bridge_script.hpp"
 #include "host/core/command_routing.hpp"
 #include "host/g_object_ptr.hpp"
-#include "host/navigation_rules.hpp"
+#include "host/core/navigation_rules.hpp"
 #include "host/post_to_main.hpp"
 
 namespace fuelog::host {

@@ -7,27 +7,6 @@
 
 namespace fuelog::host {
 
-const char* menu_action_name(MenuAction action) {
-  switch (action) {
-    case MenuAction::About: return "about";
-    case MenuAction::Services: return "services";
-    case MenuAction::Hide: return "hide";
-    case MenuAction::HideOthers: return "hide-others";
-    case MenuAction::Quit: return "quit";
-    case MenuAction::CloseWindow: return "close-window";
-    case MenuAction::Undo: return "undo";
-    case MenuAction::Redo: return "redo";
-    case MenuAction::Cut: return "cut";
-    case MenuAction::Copy: return "copy";
-    case MenuAction::Paste: return "paste";
-    case MenuAction::SelectAll: return "select-all";
-    case MenuAction::ToggleFullScreen: return "toggle-full-screen";
-    case MenuAction::Minimize: return "minimize";
-    case MenuAction::Zoom: return "zoom";
-  }
-  return "unknown";
-}
-
 namespace {
 
 // Separators in the model become sections, which is how GTK draws a separator line.

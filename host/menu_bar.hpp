@@ -44,7 +44,4 @@ private:
   std::vector<std::unique_ptr<ActionBinding>> bindings_;
 };
 
-// The name of the application action ("app.<name>") that carries `action`.
-const char* menu_action_name(MenuAction action);
-
 }  // namespace fuelog::host

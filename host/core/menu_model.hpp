@@ -54,6 +54,9 @@ struct Menu {
 inline constexpr std::string_view kWindowMenuId = "window-menu";
 inline constexpr std::string_view kHelpMenuId = "help-menu";
 
+// The name of the application action ("app.<name>") that carries `action`.
+const char* menu_action_name(MenuAction action);
+
 // The six menus from left to right: the application menu (titled with the package's name),
 // File, Edit, View, Window and Help. `running_application_name` is the name the system reports
 // for the running process (empty when it has none); it completes "About", "Hide" and "Quit".

@@ -1,4 +1,4 @@
-#include "host/data_directory_lock.hpp"
+#include "host/core/data_directory_lock.hpp"
 
 #include <gtest/gtest.h>
 
