@@ -14,10 +14,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "json/reader.hpp"
-#include "json/writer.hpp"
-#include "store_service.hpp"
-#include "unique_fd.hpp"
+#include "store/json/reader.hpp"
+#include "store/json/writer.hpp"
+#include "store/store_service.hpp"
+#include "store/unique_fd.hpp"
 
 namespace {
 

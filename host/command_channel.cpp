@@ -9,8 +9,8 @@
 #include "host/core/asset_serving.hpp"
 #include "host/core/bridge_script.hpp"
 #include "host/core/command_routing.hpp"
-#include "host/g_object_ptr.hpp"
 #include "host/core/navigation_rules.hpp"
+#include "host/g_object_ptr.hpp"
 #include "host/post_to_main.hpp"
 
 namespace fuelog::host {

@@ -1,4 +1,4 @@
-#include "atomic_file.hpp"
+#include "store/atomic_file.hpp"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <random>
 
-#include "store_paths.hpp"
+#include "store/store_paths.hpp"
 
 namespace fuelog::store {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "file_system.hpp"
-#include "os_error.hpp"
+#include "store/file_system.hpp"
+#include "store/os_error.hpp"
 
 namespace fuelog::store {
 

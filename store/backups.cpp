@@ -1,14 +1,14 @@
-#include "backups.hpp"
+#include "store/backups.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
-#include "atomic_file.hpp"
-#include "json/reader.hpp"
-#include "os_error.hpp"
-#include "store_paths.hpp"
+#include "store/atomic_file.hpp"
+#include "store/json/reader.hpp"
+#include "store/os_error.hpp"
+#include "store/store_paths.hpp"
 
 namespace fuelog::store {
 namespace {

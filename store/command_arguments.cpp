@@ -1,8 +1,8 @@
-#include "command_arguments.hpp"
+#include "store/command_arguments.hpp"
 
 #include <limits>
 
-#include "json/reader.hpp"
+#include "store/json/reader.hpp"
 
 namespace fuelog::store {
 

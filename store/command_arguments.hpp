@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "json/value.hpp"
-#include "store_command.hpp"
+#include "store/json/value.hpp"
+#include "store/store_command.hpp"
 #include "util/result.hpp"
 
 namespace fuelog::store {

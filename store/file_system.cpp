@@ -1,4 +1,4 @@
-#include "file_system.hpp"
+#include "store/file_system.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "os_error.hpp"
-#include "unique_fd.hpp"
+#include "store/os_error.hpp"
+#include "store/unique_fd.hpp"
 
 namespace fuelog::store {
 

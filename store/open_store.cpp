@@ -1,6 +1,6 @@
-#include "open_store.hpp"
+#include "store/open_store.hpp"
 
-#include "json/writer.hpp"
+#include "store/json/writer.hpp"
 
 namespace fuelog::store {
 namespace {

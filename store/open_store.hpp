@@ -17,13 +17,13 @@
 #include <string>
 #include <utility>
 
-#include "backups.hpp"
-#include "clock.hpp"
-#include "file_system.hpp"
-#include "json/value.hpp"
-#include "logger.hpp"
-#include "store_file.hpp"
-#include "timers.hpp"
+#include "store/backups.hpp"
+#include "store/clock.hpp"
+#include "store/file_system.hpp"
+#include "store/json/value.hpp"
+#include "store/logger.hpp"
+#include "store/store_file.hpp"
+#include "store/timers.hpp"
 #include "util/result.hpp"
 
 namespace fuelog::store {

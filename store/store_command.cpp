@@ -1,4 +1,4 @@
-#include "store_command.hpp"
+#include "store/store_command.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "store_file.hpp"
+#include "store/store_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,10 +9,10 @@
 #include <ctime>
 #include <filesystem>
 
-#include "atomic_file.hpp"
-#include "json/reader.hpp"
-#include "os_error.hpp"
-#include "store_paths.hpp"
+#include "store/atomic_file.hpp"
+#include "store/json/reader.hpp"
+#include "store/os_error.hpp"
+#include "store/store_paths.hpp"
 
 namespace fuelog::store {
 namespace {

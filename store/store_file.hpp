@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "backups.hpp"
-#include "file_system.hpp"
-#include "json/value.hpp"
-#include "logger.hpp"
+#include "store/backups.hpp"
+#include "store/file_system.hpp"
+#include "store/json/value.hpp"
+#include "store/logger.hpp"
 #include "util/result.hpp"
 
 namespace fuelog::store {

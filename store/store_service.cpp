@@ -1,4 +1,4 @@
-#include "store_service.hpp"
+#include "store/store_service.hpp"
 
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "asio_timers.hpp"
-#include "backups.hpp"
-#include "command_arguments.hpp"
-#include "json/writer.hpp"
-#include "open_store.hpp"
-#include "store_file.hpp"
-#include "store_paths.hpp"
+#include "store/asio_timers.hpp"
+#include "store/backups.hpp"
+#include "store/command_arguments.hpp"
+#include "store/json/writer.hpp"
+#include "store/open_store.hpp"
+#include "store/store_file.hpp"
+#include "store/store_paths.hpp"
 
 namespace fuelog::store {
 

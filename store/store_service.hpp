@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "clock.hpp"
-#include "file_system.hpp"
-#include "logger.hpp"
-#include "store_command.hpp"
-#include "timers.hpp"
+#include "store/clock.hpp"
+#include "store/file_system.hpp"
+#include "store/logger.hpp"
+#include "store/store_command.hpp"
+#include "store/timers.hpp"
 #include "util/result.hpp"
 
 namespace fuelog::store {

@@ -1,10 +1,10 @@
-#include "asset_serving.hpp"
+#include "host/core/asset_serving.hpp"
 
 #include <array>
 #include <utility>
 
-#include "asset_path.hpp"
-#include "bridge_script.hpp"
+#include "host/core/asset_path.hpp"
+#include "host/core/bridge_script.hpp"
 
 namespace fuelog::host {
 namespace {

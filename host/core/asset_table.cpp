@@ -1,4 +1,4 @@
-#include "asset_table.hpp"
+#include "host/core/asset_table.hpp"
 
 #include <algorithm>
 #include <cstdint>

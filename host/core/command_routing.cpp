@@ -1,4 +1,4 @@
-#include "command_routing.hpp"
+#include "host/core/command_routing.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "menu_model.hpp"
+#include "host/core/menu_model.hpp"
 
 namespace fuelog::host {
 namespace {

@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "identity.hpp"
-#include "menu_text.hpp"
+#include "host/core/identity.hpp"
+#include "host/core/menu_text.hpp"
 
 namespace fuelog::host {
 

@@ -1,4 +1,4 @@
-#include "json/reader.hpp"
+#include "store/json/reader.hpp"
 
 #include <charconv>
 #include <cstdint>

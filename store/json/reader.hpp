@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/json/value.hpp"
 #include "util/result.hpp"
-#include "value.hpp"
 
 namespace fuelog::json {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "test_support.hpp"
+#include "store/tests/test_support.hpp"
 
 namespace fuelog::store::testing {
 namespace {

@@ -3,9 +3,9 @@
 #include <thread>
 #include <vector>
 
-#include "json/reader.hpp"
-#include "json/writer.hpp"
-#include "test_support.hpp"
+#include "store/json/reader.hpp"
+#include "store/json/writer.hpp"
+#include "store/tests/test_support.hpp"
 
 namespace fuelog::store::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <random>
 #include <thread>
 
-#include "json/reader.hpp"
-#include "test_support.hpp"
+#include "store/json/reader.hpp"
+#include "store/tests/test_support.hpp"
 
 namespace fuelog::store::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "store_file.hpp"
-#include "test_support.hpp"
+#include "store/store_file.hpp"
+#include "store/tests/test_support.hpp"
 
 namespace fuelog::store::testing {
 namespace {

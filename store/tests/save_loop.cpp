@@ -8,9 +8,9 @@
 #include <future>
 #include <string>
 
-#include "json/reader.hpp"
-#include "json/writer.hpp"
-#include "store_service.hpp"
+#include "store/json/reader.hpp"
+#include "store/json/writer.hpp"
+#include "store/store_service.hpp"
 
 namespace {
 

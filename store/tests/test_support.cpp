@@ -1,4 +1,4 @@
-#include "test_support.hpp"
+#include "store/tests/test_support.hpp"
 
 #include <unistd.h>
 
@@ -11,8 +11,8 @@
 #include <future>
 #include <sstream>
 
-#include "json/reader.hpp"
-#include "os_error.hpp"
+#include "store/json/reader.hpp"
+#include "store/os_error.hpp"
 
 namespace fuelog::store::testing {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "file_system.hpp"
-#include "json/value.hpp"
-#include "store_service.hpp"
-#include "timers.hpp"
+#include "store/file_system.hpp"
+#include "store/json/value.hpp"
+#include "store/store_service.hpp"
+#include "store/timers.hpp"
 
 namespace fuelog::store::testing {
 

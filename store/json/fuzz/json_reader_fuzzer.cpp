@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "json/reader.hpp"
-#include "json/writer.hpp"
+#include "store/json/reader.hpp"
+#include "store/json/writer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fuelog::json;

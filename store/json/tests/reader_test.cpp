@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "json/reader.hpp"
-#include "json/writer.hpp"
+#include "store/json/reader.hpp"
+#include "store/json/writer.hpp"
 
 namespace fuelog::json {
 namespace {
