@@ -15,6 +15,7 @@ import {
   scalePortion,
   twoDecimalText,
 } from './numberRules';
+import { chickenBreast as chicken, chickenBreast150g } from '../testing/sampleFoods';
 import { createDefaultMeals } from './records';
 import type { Food, Meal, MealEntry } from './records';
 
@@ -170,16 +171,6 @@ describe('estimateCalories', () => {
   });
 });
 
-const chicken: Food = {
-  id: 'food-1700000000000',
-  name: 'Chicken Breast',
-  unit: 'g',
-  macroPer: 100,
-  protein: 31,
-  carbs: 0,
-  fats: 3.6,
-  calories: 165,
-};
 const zeroPortion = { protein: 0, carbs: 0, fats: 0, calories: 0 };
 
 describe('scalePortion', () => {
@@ -199,16 +190,7 @@ describe('scalePortion', () => {
 
 describe('makeMealEntry', () => {
   test('copies the food, keeps the shown amounts and ids the entry by food and time', () => {
-    expect(makeMealEntry(chicken, 150, 1700000000123)).toEqual({
-      id: 'food-1700000000000-1700000000123',
-      name: 'Chicken Breast',
-      quantity: 150,
-      unit: 'g',
-      protein: 46.5,
-      carbs: 0,
-      fats: 5.4,
-      calories: 248,
-    });
+    expect(makeMealEntry(chicken, 150, 1700000000123)).toEqual({ id: 'food-1700000000001-1700000000123', ...chickenBreast150g });
   });
 
   test('rounds the quantity to hundredths and never stores a non-finite amount', () => {

@@ -216,15 +216,23 @@ export function normalizeTargets(targets: TypedTargets): MacroTargets {
 const DECIMAL_NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
 
 /**
+ * `readsAsNumber(text: string | null | undefined): boolean`: whether a field's text, without its
+ * surrounding spaces, is a decimal number with optional sign, fraction and exponent. Empty text
+ * does not read as a number; text too large for a double (1e400) does, and reads as infinite.
+ */
+export function readsAsNumber(text: string | null | undefined): boolean {
+  return DECIMAL_NUMBER.test((text ?? '').trim());
+}
+
+/**
  * `readTypedNumber(text: string | null | undefined): number`: the number in a field's text.
- * Empty text and text that does not read as a decimal number (with optional sign, fraction and
- * exponent; surrounding spaces ignored) give 0; otherwise the nearest double. Text too large
- * for a double (1e400) reads as infinite and gives 0, so no infinity reaches a record.
+ * Text that does not read as a number (`readsAsNumber`), the empty text among it, gives 0;
+ * otherwise the nearest double. Text too large for a double reads as infinite and gives 0, so
+ * no infinity reaches a record.
  */
 export function readTypedNumber(text: string | null | undefined): number {
   const trimmed = (text ?? '').trim();
-  if (!DECIMAL_NUMBER.test(trimmed)) return 0;
-  return countable(Number(trimmed));
+  return readsAsNumber(trimmed) ? countable(Number(trimmed)) : 0;
 }
 
 function typedValue(value: unknown): number {
@@ -236,7 +244,8 @@ function countable(value: unknown): number {
   return typeof value === 'number' && Number.isFinite(value) ? value : 0;
 }
 
-function zeroTotals(): MacroTotals {
+/** `zeroTotals(): MacroTotals`: four zeros, a fresh record each time: what no portion amounts to. */
+export function zeroTotals(): MacroTotals {
   return { protein: 0, carbs: 0, fats: 0, calories: 0 };
 }
 

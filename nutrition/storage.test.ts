@@ -1,9 +1,10 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { MockInstance } from 'vitest';
-import { FakeHostBridge } from '../host/fakeHostBridge';
-import type { BridgeRequest } from '../host/fakeHostBridge';
+import { silenceConsole } from '../testing/consoleSpies';
+import { FakeHostBridge } from '../testing/fakeHostBridge';
+import type { BridgeRequest } from '../testing/fakeHostBridge';
+import { oats } from '../testing/sampleFoods';
 import { DEFAULT_TARGETS, createDefaultMeals } from './records';
-import type { Food } from './records';
 import {
   initializeStorage,
   loadDailyTargets,
@@ -18,25 +19,13 @@ let info: MockInstance<typeof console.info>;
 let error: MockInstance<typeof console.error>;
 
 beforeEach(() => {
-  info = vi.spyOn(console, 'info').mockImplementation(() => {});
-  error = vi.spyOn(console, 'error').mockImplementation(() => {});
+  ({ info, error } = silenceConsole());
 });
 
 afterEach(() => {
   vi.restoreAllMocks();
   FakeHostBridge.uninstall();
 });
-
-const oats: Food = {
-  id: 'food-1700000000000',
-  name: 'Oats',
-  unit: 'g',
-  macroPer: 100,
-  protein: 13.5,
-  carbs: 68,
-  fats: 7,
-  calories: 389,
-};
 
 const failing = (cmd: string, target?: string) => (request: BridgeRequest) =>
   request.cmd === cmd &&

@@ -1,8 +1,9 @@
 import { act, renderHook, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { MockInstance } from 'vitest';
-import { FakeHostBridge } from '../host/fakeHostBridge';
-import type { FakeHostBridgeOptions } from '../host/fakeHostBridge';
+import { silenceConsole } from '../testing/consoleSpies';
+import { FakeHostBridge } from '../testing/fakeHostBridge';
+import type { FakeHostBridgeOptions } from '../testing/fakeHostBridge';
 import { DEFAULT_TARGETS, createDefaultMeals } from '../nutrition/records';
 import type { Food, Meal, MealEntry } from '../nutrition/records';
 import { AppProvider, useAppContext } from './AppContext';
@@ -11,8 +12,7 @@ let info: MockInstance<typeof console.info>;
 let error: MockInstance<typeof console.error>;
 
 beforeEach(() => {
-  info = vi.spyOn(console, 'info').mockImplementation(() => {});
-  error = vi.spyOn(console, 'error').mockImplementation(() => {});
+  ({ info, error } = silenceConsole());
 });
 
 afterEach(() => {

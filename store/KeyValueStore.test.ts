@@ -1,5 +1,5 @@
 import { afterEach, expect, test } from 'vitest';
-import { FakeHostBridge } from '../host/fakeHostBridge';
+import { FakeHostBridge } from '../testing/fakeHostBridge';
 import { KeyValueStore } from './KeyValueStore';
 
 afterEach(() => FakeHostBridge.uninstall());

@@ -6,7 +6,8 @@ const uiDirectory = fileURLToPath(new URL('.', import.meta.url));
 const repositoryRoot = fileURLToPath(new URL('..', import.meta.url));
 
 // The page's code spans several top-level folders (nutrition/, state/, store/, ui/), so the
-// tests are collected from the repository root while the page itself is built from ui/.
+// tests are collected from the repository root while the page itself is built from ui/. The
+// checks that span those folders sit at the top of tests/, whose e2e/ has a config of its own.
 export default defineConfig({
   root: uiDirectory,
   plugins: [react()],
@@ -16,7 +17,7 @@ export default defineConfig({
   },
   test: {
     dir: repositoryRoot,
-    include: ['{nutrition,state,store,ui,host}/**/*.test.{ts,tsx}'],
+    include: ['{nutrition,state,store,ui,host}/**/*.test.{ts,tsx}', 'tests/*.test.ts'],
     exclude: ['**/node_modules/**', 'build/**'],
     environment: 'jsdom',
     setupFiles: [fileURLToPath(new URL('./test-setup.ts', import.meta.url))],

@@ -1,37 +1,11 @@
 import { readdirSync } from 'node:fs';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { chickenBreast as chicken, chickenBreast150g } from '../../ui/testing/sampleFoods';
-import type { RunningProgram } from './harness';
+import { describe, expect, test } from 'vitest';
+import { chickenAtLunchDay, chickenBreast as chicken, oats as sampleOats } from '../../testing/sampleFoods';
 import type { PageDriver } from './pageDriver';
 import { poll } from './poll';
-import { screenshotPath, startWithData } from './startWithData';
-import { startDisplay, type Display } from './xDisplay';
+import { programPerTest, screenshotPath } from './startWithData';
 
-const chickenAtLunch = { id: 'food-1700000000001-1700000000500', ...chickenBreast150g };
-const mealsWithChicken = [
-  { name: 'Breakfast', foods: [] },
-  { name: 'Lunch', foods: [chickenAtLunch] },
-  { name: 'Dinner', foods: [] },
-  { name: 'Snacks', foods: [] },
-];
-
-let display: Display;
-let app: RunningProgram | undefined;
-
-beforeAll(async () => {
-  display = await startDisplay();
-});
-afterAll(() => display?.stop());
-afterEach(async () => {
-  await app?.dispose();
-  app = undefined;
-});
-
-async function start(files = {}): Promise<PageDriver> {
-  const started = await startWithData(display, files);
-  app = started.app;
-  return started.page;
-}
+const start = programPerTest();
 
 async function screenshot(page: PageDriver, name: string): Promise<void> {
   const path = screenshotPath(name);
@@ -98,7 +72,7 @@ describe('the food editor in the real web view', () => {
 
 describe('the food database on disk', () => {
   test('adding, editing and deleting foods ends in foods.json and leaves meal entries alone', async () => {
-    const page = await start({ 'foods.json': { foods: [chicken] }, 'meals.json': { meals: mealsWithChicken } });
+    const page = await start({ 'foods.json': { foods: [chicken] }, 'meals.json': { meals: chickenAtLunchDay } });
     await page.navigate('Food Database');
     expect(await tableRows(page)).toEqual([
       ['Chicken Breast', 'g', '100', '31g', '0g', '3.6g', '165 kcal', 'EditDelete'],
@@ -114,7 +88,7 @@ describe('the food database on disk', () => {
     await page.waitFor('the new row', "return document.querySelectorAll('.food-table tbody tr').length === 2");
     const [, oats] = page.stored('foods.json', 'foods') as { id: string }[];
     expect(oats.id).toMatch(/^food-\d{13}$/);
-    const oatsStored = { id: oats.id, name: 'Oats', unit: 'g', macroPer: 100, protein: 13.5, carbs: 68, fats: 7, calories: 389 };
+    const oatsStored = { ...sampleOats, id: oats.id };
     await page.storedToBe('foods.json', 'foods', [chicken, oatsStored]);
     await screenshot(page, 'database-full');
 
@@ -146,7 +120,7 @@ describe('the food database on disk', () => {
 
     const ended = await page.app.stop('SIGTERM');
     expect(ended.code).toBe(0);
-    expect(page.stored('meals.json', 'meals')).toEqual(mealsWithChicken);
+    expect(page.stored('meals.json', 'meals')).toEqual(chickenAtLunchDay);
   });
 });
 

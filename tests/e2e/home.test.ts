@@ -1,5 +1,5 @@
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { chickenBreast, chickenBreast150g } from '../../ui/testing/sampleFoods';
+import { chickenBreast, chickenBreast150g, chickpeas } from '../../testing/sampleFoods';
 import { startProgram, type RunningProgram } from './harness';
 import { poll } from './poll';
 import { startDisplay, type Display } from './xDisplay';
@@ -21,7 +21,6 @@ afterEach(async () => {
 });
 
 const rice = { id: 'food-1700000000002', name: 'Rice', unit: 'g', macroPer: 100, protein: 2.7, carbs: 28, fats: 0.3, calories: 130 };
-const chickpeas = { ...chickenBreast, id: 'food-1700000000003', name: 'Chickpeas' };
 
 type StoredMeals = Array<{ name: string; foods: Array<Record<string, unknown>> }>;
 

@@ -173,13 +173,31 @@ export class PageDriver {
   /** Resizes the window so that the page's viewport is `width` pixels wide. */
   async setViewportWidth(width: number): Promise<void> {
     const window = this.window();
+    // Navigation links animate every property, so their new padding is there only once the
+    // transitions that the resize starts have run. They start at a rendering update after the
+    // resize, which on a busy machine may come a frame or more later, so count them as they
+    // start and end rather than looking for running ones at one moment.
+    await this.run(
+      `window.__transitions = { started: 0, ended: 0 };
+       for (const [type, field] of [['transitionrun', 'started'], ['transitionend', 'ended'], ['transitioncancel', 'ended']]) {
+         document.addEventListener(type, () => { window.__transitions[field] += 1; }, true);
+       }`,
+    );
     // The menubar sits above the page, so the window's width is the page's width.
     this.display.xdotool(['windowsize', '--sync', window.id, String(width), String(window.height)]);
     await this.waitFor(`a viewport ${width}px wide`, 'return innerWidth === arguments[0]', width);
-    // Navigation links animate every property, so their new padding is there only once the
-    // transitions have run; they start at the first rendering update after the resize.
-    await this.nextFrame();
-    await this.waitFor('the transitions to end', "return document.getAnimations().every((a) => a.playState !== 'running')");
+    const transitions = () =>
+      this.run<string>(
+        "return JSON.stringify([window.__transitions, document.getAnimations().filter((a) => a.playState === 'running').length])",
+      );
+    await poll('the transitions of the resize to end, with none starting for a frame', async () => {
+      const before = await transitions();
+      await this.nextFrame();
+      const after = await transitions();
+      const [{ started, ended }, running] = JSON.parse(after) as [{ started: number; ended: number }, number];
+      // Transitions under way before the counting began may end during it, so more can end than start.
+      return before === after && ended >= started && running === 0;
+    });
   }
 
   private window(): WindowInfo {

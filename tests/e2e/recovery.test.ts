@@ -1,7 +1,7 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, expect, test } from 'vitest';
-import { chickenBreast } from '../../ui/testing/sampleFoods';
+import { chickenBreast } from '../../testing/sampleFoods';
 import type { RunningProgram } from './harness';
 import { screenshotPath, startWithData } from './startWithData';
 import { startDisplay, type Display } from './xDisplay';

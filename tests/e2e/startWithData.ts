@@ -1,9 +1,10 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
+import { afterAll, afterEach, beforeAll } from 'vitest';
 import { startProgram, type RunningProgram } from './harness';
 import { PageDriver } from './pageDriver';
 import { makeHome } from './programProcess';
-import type { Display } from './xDisplay';
+import { startDisplay, type Display } from './xDisplay';
 
 /**
  * Files to place in the data directory before the start, by path inside it: a store file's JSON
@@ -26,6 +27,30 @@ export async function startWithData(
   const page = new PageDriver(app, display);
   await page.loaded();
   return { app, page };
+}
+
+/**
+ * One display for the test file and a program of its own for each test, on the data the test
+ * gives: answers the function that starts it (`await start({ 'foods.json': ... })`). The
+ * program is disposed of after its test, the display after the file.
+ */
+export function programPerTest(): (files?: DataFiles) => Promise<PageDriver> {
+  let display: Display | undefined;
+  let app: RunningProgram | undefined;
+  beforeAll(async () => {
+    display = await startDisplay();
+  });
+  afterEach(async () => {
+    await app?.dispose();
+    app = undefined;
+  });
+  afterAll(() => display?.stop());
+  return async (files = {}) => {
+    if (display === undefined) throw new Error('the display starts in beforeAll; start programs inside tests');
+    const started = await startWithData(display, files);
+    app = started.app;
+    return started.page;
+  };
 }
 
 /** Where a screenshot goes when FUELOG_SCREENSHOTS names a folder; null otherwise. */

@@ -1,7 +1,7 @@
 import { statSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { chickenBreast, chickenBreast150g } from '../../ui/testing/sampleFoods';
+import { chickenAtLunchDay, chickenBreast } from '../../testing/sampleFoods';
 import type { RunningProgram } from './harness';
 import type { PageDriver } from './pageDriver';
 import { poll } from './poll';
@@ -26,14 +26,7 @@ afterEach(async () => {
 const targets = { protein: 150, carbs: 200, fats: 70, calories: 2030 };
 const prepared: DataFiles = {
   'foods.json': { foods: [chickenBreast] },
-  'meals.json': {
-    meals: [
-      { name: 'Breakfast', foods: [] },
-      { name: 'Lunch', foods: [{ id: 'food-1700000000001-1700000000100', ...chickenBreast150g }] },
-      { name: 'Dinner', foods: [] },
-      { name: 'Snacks', foods: [] },
-    ],
-  },
+  'meals.json': { meals: chickenAtLunchDay },
   'targets.json': { targets },
 };
 const storeFiles = Object.keys(prepared);

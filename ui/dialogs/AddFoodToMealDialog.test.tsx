@@ -2,11 +2,8 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food } from '../../nutrition/records';
-import { chickenBreast, chickenBreast150g } from '../testing/sampleFoods';
+import { chickenBreast, chickenBreast150g, chickpeas, rice } from '../../testing/sampleFoods';
 import { AddFoodToMealDialog } from './AddFoodToMealDialog';
-
-const rice: Food = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice', unit: 'serving' };
-const chickpeas: Food = { ...chickenBreast, id: 'food-1700000000003', name: 'Chickpeas' };
 
 function renderDialog(foods: Food[] = [chickenBreast, rice, chickpeas]) {
   const onAddFood = vi.fn();
@@ -43,7 +40,7 @@ describe('AddFoodToMealDialog', () => {
     expect(container).toBeEmptyDOMElement();
   });
 
-  it('opens empty, with the meal in its title and nothing focused', () => {
+  it('opens empty, with the meal in its title and no field focused', () => {
     const { container } = renderDialog();
     expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent(/^Add Food to Lunch$/);
     expect(container.querySelector('.modal-header .close-button')).toHaveTextContent(/^\u00d7$/);
@@ -58,7 +55,8 @@ describe('AddFoodToMealDialog', () => {
     expect(addButton()).toBeDisabled();
     expect(addButton()).toHaveAttribute('type', 'submit');
     expect(screen.getByRole('button', { name: 'Cancel' })).toHaveAttribute('type', 'button');
-    expect(document.activeElement).toBe(document.body);
+    // The keyboard starts in the dialog itself, so no field's focus opens the result list.
+    expect(document.activeElement).toBe(screen.getByRole('dialog', { name: 'Add Food to Lunch' }));
   });
 
   it.each([
@@ -207,11 +205,12 @@ describe('AddFoodToMealDialog', () => {
     expect(onAddFood).not.toHaveBeenCalled();
   });
 
-  it('the close mark and Cancel close without adding', async () => {
-    const { user, onAddFood, onClose, container } = renderDialog();
-    await user.click(container.querySelector('.close-button') as HTMLElement);
+  it('the close mark, Cancel and Escape close without adding', async () => {
+    const { user, onAddFood, onClose } = renderDialog();
+    await user.click(screen.getByRole('button', { name: 'Close' }));
     await user.click(screen.getByRole('button', { name: 'Cancel' }));
-    expect(onClose).toHaveBeenCalledTimes(2);
+    await user.type(searchField(), 'chi{Escape}');
+    expect(onClose).toHaveBeenCalledTimes(3);
     expect(onAddFood).not.toHaveBeenCalled();
   });
 

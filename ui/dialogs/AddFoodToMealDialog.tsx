@@ -1,9 +1,9 @@
-import '../styles/dialogs.css';
 import '../styles/search.css';
 import { useEffect, useRef, useState, type ChangeEvent, type FormEvent } from 'react';
-import type { Food, MacroTotals, MealEntry } from '../../nutrition/records';
-import { makeMealEntry, numberText, readTypedNumber, scalePortion } from '../../nutrition/numberRules';
+import type { Food, MealEntry } from '../../nutrition/records';
+import { makeMealEntry, numberText, readTypedNumber, scalePortion, zeroTotals } from '../../nutrition/numberRules';
 import { choiceAfterSearchChange, findMatchingFoods, quantityFieldReplacement } from './addFoodRules';
+import { ModalFrame } from './ModalFrame';
 
 interface AddFoodToMealDialogProps {
   isOpen: boolean;
@@ -13,7 +13,7 @@ interface AddFoodToMealDialogProps {
   foods: Food[];
 }
 
-const NO_MACROS: MacroTotals = { protein: 0, carbs: 0, fats: 0, calories: 0 };
+const NO_MACROS = zeroTotals();
 
 // The list stays up briefly after the search field loses focus so that a click on a result,
 // which blurs the field first, still lands on the item.
@@ -88,71 +88,63 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods }: AddFoodToMea
   };
 
   return (
-    <div className="modal-overlay">
-      <div className="modal-content">
-        <div className="modal-header">
-          <h2>{`Add Food to ${mealName}`}</h2>
-          <button className="close-button" onClick={onClose}>
-            {'\u00d7'}
+    <ModalFrame title={`Add Food to ${mealName}`} onClose={onClose} closesOnEscape={true}>
+      <form onSubmit={submit}>
+        <div className={isResultAreaShown ? 'form-group with-results' : 'form-group'}>
+          <label htmlFor="food-search">Search Food:</label>
+          <input
+            id="food-search"
+            type="text"
+            placeholder="Type to search foods..."
+            autoComplete="off"
+            value={searchText}
+            onChange={changeSearchText}
+            onFocus={() => setShowResults(true)}
+            onBlur={scheduleResultsHide}
+          />
+        </div>
+        {isResultAreaShown && (
+          <div className="search-results">
+            {matchingFoods.length > 0 ? (
+              <ul className="food-search-list">
+                {matchingFoods.map((food, position) => (
+                  <li
+                    // Names and even ids may repeat; the position keeps each row distinct.
+                    key={position}
+                    className={food.id === selectedFoodId ? 'food-search-item selected' : 'food-search-item'}
+                    onClick={() => chooseFood(food)}
+                  >
+                    {food.name}
+                  </li>
+                ))}
+              </ul>
+            ) : (
+              <div className="no-results">No foods found</div>
+            )}
+          </div>
+        )}
+        <div className="form-group">
+          <label htmlFor="quantity">{`Quantity (${selectedFood?.unit ?? 'units'}):`}</label>
+          <input id="quantity" type="number" min="0" step="0.01" ref={quantityInput} onChange={changeQuantity} />
+        </div>
+        {selectedFood !== undefined && (
+          <div className="calculated-macros">
+            <h3>Calculated Macros:</h3>
+            <p>{`Protein: ${numberText(calculatedMacros.protein)}g`}</p>
+            <p>{`Carbs: ${numberText(calculatedMacros.carbs)}g`}</p>
+            <p>{`Fats: ${numberText(calculatedMacros.fats)}g`}</p>
+            <p>{`Calories: ${numberText(calculatedMacros.calories)} kcal`}</p>
+          </div>
+        )}
+        <div className="form-actions">
+          <button type="button" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit" disabled={selectedFoodId === ''}>
+            Add to Meal
           </button>
         </div>
-        <form onSubmit={submit}>
-          <div className={isResultAreaShown ? 'form-group with-results' : 'form-group'}>
-            <label htmlFor="food-search">Search Food:</label>
-            <input
-              id="food-search"
-              type="text"
-              placeholder="Type to search foods..."
-              autoComplete="off"
-              value={searchText}
-              onChange={changeSearchText}
-              onFocus={() => setShowResults(true)}
-              onBlur={scheduleResultsHide}
-            />
-          </div>
-          {isResultAreaShown && (
-            <div className="search-results">
-              {matchingFoods.length > 0 ? (
-                <ul className="food-search-list">
-                  {matchingFoods.map((food, position) => (
-                    <li
-                      // Names and even ids may repeat; the position keeps each row distinct.
-                      key={position}
-                      className={food.id === selectedFoodId ? 'food-search-item selected' : 'food-search-item'}
-                      onClick={() => chooseFood(food)}
-                    >
-                      {food.name}
-                    </li>
-                  ))}
-                </ul>
-              ) : (
-                <div className="no-results">No foods found</div>
-              )}
-            </div>
-          )}
-          <div className="form-group">
-            <label htmlFor="quantity">{`Quantity (${selectedFood?.unit ?? 'units'}):`}</label>
-            <input id="quantity" type="number" min="0" step="0.01" ref={quantityInput} onChange={changeQuantity} />
-          </div>
-          {selectedFood !== undefined && (
-            <div className="calculated-macros">
-              <h3>Calculated Macros:</h3>
-              <p>{`Protein: ${numberText(calculatedMacros.protein)}g`}</p>
-              <p>{`Carbs: ${numberText(calculatedMacros.carbs)}g`}</p>
-              <p>{`Fats: ${numberText(calculatedMacros.fats)}g`}</p>
-              <p>{`Calories: ${numberText(calculatedMacros.calories)} kcal`}</p>
-            </div>
-          )}
-          <div className="form-actions">
-            <button type="button" onClick={onClose}>
-              Cancel
-            </button>
-            <button type="submit" disabled={selectedFoodId === ''}>
-              Add to Meal
-            </button>
-          </div>
-        </form>
-      </div>
-    </div>
+      </form>
+    </ModalFrame>
   );
 }

@@ -2,6 +2,7 @@ import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food } from '../../nutrition/records';
+import { oats } from '../../testing/sampleFoods';
 import { FoodEditorDialog } from './FoodEditorDialog';
 
 const banana: Food = {
@@ -24,6 +25,8 @@ function renderEditor(editFood: Food | null = null) {
   return { onSaveFood, onClose, user: userEvent.setup(), ...view };
 }
 
+type User = ReturnType<typeof userEvent.setup>;
+
 function field(label: string): HTMLInputElement {
   return screen.getByLabelText(label);
 }
@@ -39,7 +42,8 @@ describe('FoodEditorDialog in add mode', () => {
     expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('Add New Food');
     expect(screen.getByRole('button', { name: 'Add Food' })).toHaveAttribute('type', 'submit');
     expect(screen.getByRole('button', { name: 'Cancel' })).toHaveAttribute('type', 'button');
-    expect(container.querySelector('.modal-header .close-button')).toHaveTextContent('×');
+    expect(container.querySelector('.modal-header .close-button')).toHaveTextContent(/^×$/);
+    expect(screen.getByRole('button', { name: 'Close' })).toBe(container.querySelector('.close-button'));
 
     const labels = [...container.querySelectorAll('form label')].map((label) => [
       label.textContent,
@@ -98,16 +102,7 @@ describe('FoodEditorDialog in add mode', () => {
     await user.type(field('Fats (g):'), '7');
     await user.click(screen.getByRole('button', { name: 'Add Food' }));
 
-    expect(onSaveFood).toHaveBeenCalledExactlyOnceWith({
-      id: 'food-1765807200123',
-      name: 'Oats',
-      unit: 'g',
-      macroPer: 100,
-      protein: 13.5,
-      carbs: 68,
-      fats: 7,
-      calories: 389,
-    });
+    expect(onSaveFood).toHaveBeenCalledExactlyOnceWith({ ...oats, id: 'food-1765807200123' });
     expect(onClose).toHaveBeenCalledOnce();
     expect(onSaveFood.mock.invocationCallOrder[0]).toBeLessThan(onClose.mock.invocationCallOrder[0]);
   });
@@ -177,10 +172,14 @@ describe('FoodEditorDialog in add mode', () => {
     expect(name === '' ? field('Food Name:') : numberInput).toBeInvalid();
   });
 
-  it.each(['Cancel', '×'])('"%s" closes without handing anything back', async (buttonName) => {
+  it.each([
+    ['"Cancel"', (user: User) => user.click(screen.getByRole('button', { name: 'Cancel' }))],
+    ['the close mark', (user: User) => user.click(screen.getByRole('button', { name: 'Close' }))],
+    ['Escape', (user: User) => user.keyboard('{Escape}')],
+  ])('%s closes without handing anything back', async (_control, close) => {
     const { onSaveFood, onClose, user } = renderEditor();
     await user.type(field('Food Name:'), 'Oats');
-    await user.click(screen.getByRole('button', { name: buttonName }));
+    await close(user);
 
     expect(onClose).toHaveBeenCalledOnce();
     expect(onSaveFood).not.toHaveBeenCalled();

@@ -2,6 +2,7 @@ import { useState, type FormEvent } from 'react';
 import { UNIT_OPTIONS, newFoodId, type Food } from '../../nutrition/records';
 import { normalizeFood } from '../../nutrition/numberRules';
 import { NumberField } from '../forms/NumberField';
+import { ModalFrame } from './ModalFrame';
 import '../styles/editor.css';
 
 export interface FoodEditorDialogProps {
@@ -66,74 +67,66 @@ export function FoodEditorDialog({ isOpen, onClose, onSaveFood, editFood = null 
   };
 
   return (
-    <div className="modal-overlay">
-      <div className="modal-content">
-        <div className="modal-header">
-          <h2>{isEditing ? 'Edit Food' : 'Add New Food'}</h2>
-          <button className="close-button" onClick={onClose}>
-            ×
-          </button>
+    <ModalFrame title={isEditing ? 'Edit Food' : 'Add New Food'} onClose={onClose} closesOnEscape={true}>
+      <form onSubmit={handleSubmit}>
+        <div className="form-group">
+          <label htmlFor="name">Food Name:</label>
+          <input
+            type="text"
+            id="name"
+            name="name"
+            required
+            value={formValues.name}
+            onChange={(event) => setField('name', event.currentTarget.value)}
+          />
         </div>
-        <form onSubmit={handleSubmit}>
+        <div className="form-row">
           <div className="form-group">
-            <label htmlFor="name">Food Name:</label>
-            <input
-              type="text"
-              id="name"
-              name="name"
+            <label htmlFor="unit">Unit:</label>
+            <select
+              id="unit"
+              name="unit"
               required
-              value={formValues.name}
-              onChange={(event) => setField('name', event.currentTarget.value)}
+              className="unit-select"
+              value={formValues.unit}
+              onChange={(event) => setField('unit', event.currentTarget.value)}
+            >
+              {UNIT_OPTIONS.map((option) => (
+                <option key={option.value} value={option.value}>
+                  {option.label}
+                </option>
+              ))}
+            </select>
+          </div>
+          <div className="form-group">
+            <label htmlFor="macroPer">Macro Per:</label>
+            <NumberField
+              id="macroPer"
+              value={formValues.macroPer}
+              zero="empty"
+              onValueChange={(value) => setField('macroPer', value)}
+            />
+            <span className="input-suffix">{formValues.unit}</span>
+          </div>
+        </div>
+        {NUTRIENT_FIELDS.map((field) => (
+          <div className="form-group" key={field.name}>
+            <label htmlFor={field.name}>{field.label}</label>
+            <NumberField
+              id={field.name}
+              value={formValues[field.name]}
+              zero="empty"
+              onValueChange={(value) => setField(field.name, value)}
             />
           </div>
-          <div className="form-row">
-            <div className="form-group">
-              <label htmlFor="unit">Unit:</label>
-              <select
-                id="unit"
-                name="unit"
-                required
-                className="unit-select"
-                value={formValues.unit}
-                onChange={(event) => setField('unit', event.currentTarget.value)}
-              >
-                {UNIT_OPTIONS.map((option) => (
-                  <option key={option.value} value={option.value}>
-                    {option.label}
-                  </option>
-                ))}
-              </select>
-            </div>
-            <div className="form-group">
-              <label htmlFor="macroPer">Macro Per:</label>
-              <NumberField
-                id="macroPer"
-                value={formValues.macroPer}
-                zero="empty"
-                onValueChange={(value) => setField('macroPer', value)}
-              />
-              <span className="input-suffix">{formValues.unit}</span>
-            </div>
-          </div>
-          {NUTRIENT_FIELDS.map((field) => (
-            <div className="form-group" key={field.name}>
-              <label htmlFor={field.name}>{field.label}</label>
-              <NumberField
-                id={field.name}
-                value={formValues[field.name]}
-                zero="empty"
-                onValueChange={(value) => setField(field.name, value)}
-              />
-            </div>
-          ))}
-          <div className="form-actions">
-            <button type="button" onClick={onClose}>
-              Cancel
-            </button>
-            <button type="submit">{isEditing ? 'Save Changes' : 'Add Food'}</button>
-          </div>
-        </form>
-      </div>
-    </div>
+        ))}
+        <div className="form-actions">
+          <button type="button" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit">{isEditing ? 'Save Changes' : 'Add Food'}</button>
+        </div>
+      </form>
+    </ModalFrame>
   );
 }

@@ -1,4 +1,4 @@
-import '../styles/dialogs.css';
+import { ModalFrame } from './ModalFrame';
 
 interface ResetDayDialogProps {
   isOpen: boolean;
@@ -16,27 +16,25 @@ export function ResetDayDialog({ isOpen, onClose, onConfirm }: ResetDayDialogPro
   };
 
   return (
-    <div className="modal-overlay">
-      <div className="modal-content">
-        <div className="modal-header">
-          <h2>Reset Day</h2>
-          <button className="close-button" onClick={onClose}>
-            {'\u00d7'}
-          </button>
-        </div>
-        <div className="modal-body">
+    <ModalFrame
+      title="Reset Day"
+      onClose={onClose}
+      closesOnEscape={false}
+      description={
+        <>
           <p>Are you sure you want to reset all meals for today?</p>
           <p>This will remove all food entries from all meals. The food database will not be affected.</p>
-        </div>
-        <div className="form-actions">
-          <button type="button" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="button" onClick={confirm} style={{ backgroundColor: '#e74c3c', color: 'white' }}>
-            Reset Day
-          </button>
-        </div>
+        </>
+      }
+    >
+      <div className="form-actions">
+        <button type="button" onClick={onClose}>
+          Cancel
+        </button>
+        <button type="button" onClick={confirm} style={{ backgroundColor: '#e74c3c', color: 'white' }}>
+          Reset Day
+        </button>
       </div>
-    </div>
+    </ModalFrame>
   );
 }

@@ -1,5 +1,5 @@
 import type { Food } from '../../nutrition/records';
-import { numberText, readTypedNumber } from '../../nutrition/numberRules';
+import { numberText, readTypedNumber, readsAsNumber } from '../../nutrition/numberRules';
 
 // toLowerCase is the locale-independent Unicode mapping, so a search behaves the same
 // whatever language the user's system is set to.
@@ -28,8 +28,6 @@ export function choiceAfterSearchChange(
   return foldCase(selectedFood.name).includes(foldCase(newSearchText)) ? selectedFoodId : '';
 }
 
-const DECIMAL_NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
-
 /**
  * What the quantity field's text must become after the user changed it, or null to leave it
  * as typed. Leaving equal values alone keeps "1.50" and ".5" while they are being typed; a
@@ -37,7 +35,7 @@ const DECIMAL_NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
  */
 export function quantityFieldReplacement(fieldText: string, quantity: number): string | null {
   const wanted = quantity === 0 ? '' : numberText(quantity);
-  const fieldReadsAsNumber = DECIMAL_NUMBER.test(fieldText.trim());
+  const fieldReadsAsNumber = readsAsNumber(fieldText);
   if (wanted === '') return fieldReadsAsNumber ? '' : null;
   return fieldReadsAsNumber && readTypedNumber(fieldText) === quantity ? null : wanted;
 }

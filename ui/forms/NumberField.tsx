@@ -1,5 +1,5 @@
 import { useLayoutEffect, useRef } from 'react';
-import { numberText, readTypedNumber } from '../../nutrition/numberRules';
+import { numberText, readTypedNumber, readsAsNumber } from '../../nutrition/numberRules';
 
 /**
  * How a number field shows a value of 0: the food editor leaves the field empty so that the
@@ -23,11 +23,6 @@ export function replacementText(currentText: string, value: number, zero: ZeroDi
     return numberText(value);
   }
   return null;
-}
-
-// Text too large for a double counts as 0 when read, so it counts as unreadable here too.
-function readsAsNumber(text: string): boolean {
-  return text.trim() !== '' && Number.isFinite(Number(text));
 }
 
 interface NumberFieldProps {

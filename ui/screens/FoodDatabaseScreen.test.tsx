@@ -1,9 +1,10 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Food, Meal } from '../../nutrition/records';
-import { expectStored, renderWithAppState } from '../testing/renderWithAppState';
-import { chickenBreast as chicken, chickenBreast150g } from '../testing/sampleFoods';
+import type { Food } from '../../nutrition/records';
+import { silenceConsole } from '../../testing/consoleSpies';
+import { expectStored, renderWithAppState } from '../../testing/renderWithAppState';
+import { chickenAtLunchDay, chickenBreast as chicken, oats as sampleOats } from '../../testing/sampleFoods';
 import { FoodDatabaseScreen } from './FoodDatabaseScreen';
 
 const yoghurt: Food = {
@@ -94,7 +95,7 @@ describe('FoodDatabaseScreen', () => {
   });
 
   it('names the food in the confirmation and deletes it only when confirmed', async () => {
-    const info = vi.spyOn(console, 'info');
+    const { info } = silenceConsole();
     const { container, bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [rice] });
     const user = userEvent.setup();
     info.mockClear();
@@ -121,27 +122,21 @@ describe('FoodDatabaseScreen', () => {
     await storedFoods(bridge, []);
   });
 
-  it.each(['Cancel', '×'])('"%s" in the confirmation deletes nothing and logs nothing', async (name) => {
+  it.each(['Cancel', 'Close'])('"%s" in the confirmation deletes nothing and logs nothing', async (name) => {
     const { container } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken, rice] });
     const user = userEvent.setup();
-    const lines = [vi.spyOn(console, 'info'), vi.spyOn(console, 'log')];
+    const { info, log } = silenceConsole();
 
     await user.click(within(rowOf(1)).getByRole('button', { name: 'Delete' }));
     await user.click(screen.getByRole('button', { name }));
 
     expect(container.querySelector('.modal-overlay')).toBeNull();
     expect(rowTexts().map((cells) => cells[0])).toEqual(['Chicken Breast', 'Rice']);
-    for (const line of lines) expect(line).not.toHaveBeenCalled();
+    for (const level of [info, log]) expect(level).not.toHaveBeenCalled();
   });
 
   it('keeps the logged meal entries of a deleted food', async () => {
-    const mealEntry = { id: `${chicken.id}-1700000000100`, ...chickenBreast150g };
-    const meals: Meal[] = [
-      { name: 'Breakfast', foods: [] },
-      { name: 'Lunch', foods: [mealEntry] },
-      { name: 'Dinner', foods: [] },
-      { name: 'Snacks', foods: [] },
-    ];
+    const meals = chickenAtLunchDay;
     const { bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken], meals });
     const user = userEvent.setup();
 
@@ -188,16 +183,7 @@ describe('FoodDatabaseScreen', () => {
     await user.click(screen.getByRole('button', { name: 'Add Food' }));
     vi.useRealTimers();
 
-    const oats: Food = {
-      id: 'food-1765807200123',
-      name: 'Oats',
-      unit: 'g',
-      macroPer: 100,
-      protein: 13.5,
-      carbs: 68,
-      fats: 7,
-      calories: 389,
-    };
+    const oats: Food = { ...sampleOats, id: 'food-1765807200123' };
     expect(screen.queryByRole('heading', { level: 2 })).toBeNull();
     expect(rowTexts().at(-1)).toEqual(['Oats', 'g', '100', '13.5g', '68g', '7g', '389 kcal', 'EditDelete']);
     await storedFoods(bridge, [chicken, rice, oats]);
@@ -218,7 +204,7 @@ describe('FoodDatabaseScreen', () => {
 
     await user.click(screen.getByRole('button', { name: 'Edit' }));
     expect(screen.getByLabelText('Food Name:')).toHaveValue('Chicken Breast');
-    await user.click(screen.getByRole('button', { name: '×' }));
+    await user.click(screen.getByRole('button', { name: 'Close' }));
 
     await user.click(screen.getByRole('button', { name: 'Add New Food' }));
     expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('Add New Food');

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import type { Food } from '../../nutrition/records';
 import { formatAmount, numberText } from '../../nutrition/numberRules';
 import { useAppContext } from '../../state/AppContext';
@@ -20,6 +20,7 @@ export function FoodDatabaseScreen() {
   } = useAppContext();
   const [foodToDelete, setFoodToDelete] = useState<Food | null>(null);
   const [isDeleteDialogOpen, setIsDeleteDialogOpen] = useState(false);
+  const screenElement = useRef<HTMLDivElement>(null);
 
   const openEditor = (food: Food | null) => {
     setFoodToEdit(food);
@@ -49,13 +50,21 @@ export function FoodDatabaseScreen() {
     setFoodToDelete(null);
   };
 
+  // Rows are keyed by position, so deleting a food keeps the "Delete" that asked, now on the next
+  // food, unless the last row went: then the keyboard goes on from the new last row, or from
+  // "Add New Food" once the table is empty.
+  const focusAfterDeletion = () => {
+    const deleteButtons = screenElement.current?.querySelectorAll<HTMLElement>('.food-table .delete-button') ?? [];
+    return deleteButtons[deleteButtons.length - 1] ?? screenElement.current?.querySelector<HTMLElement>('.add-food-button');
+  };
+
   const confirmDelete = () => {
     if (foodToDelete !== null) deleteFood(foodToDelete.id);
     closeDeleteDialog();
   };
 
   return (
-    <div className="food-database-screen">
+    <div className="food-database-screen" ref={screenElement}>
       <button className="add-food-button" onClick={() => openEditor(null)}>
         Add New Food
       </button>
@@ -107,7 +116,12 @@ export function FoodDatabaseScreen() {
       )}
 
       {isDeleteDialogOpen && foodToDelete !== null && (
-        <DeleteFoodDialog food={foodToDelete} onConfirm={confirmDelete} onClose={closeDeleteDialog} />
+        <DeleteFoodDialog
+          food={foodToDelete}
+          onConfirm={confirmDelete}
+          onClose={closeDeleteDialog}
+          fallbackFocus={focusAfterDeletion}
+        />
       )}
 
       <FoodEditorDialog

@@ -2,7 +2,7 @@ import { fireEvent, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import type { MacroTargets } from '../../nutrition/records';
-import { expectStored, renderWithAppState, writesOf } from '../testing/renderWithAppState';
+import { expectStored, renderWithAppState, writesOf } from '../../testing/renderWithAppState';
 import { GoalsScreen } from './GoalsScreen';
 
 function field(label: string): HTMLInputElement {

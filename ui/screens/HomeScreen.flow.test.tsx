@@ -1,9 +1,10 @@
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { FakeHostBridge, type FakeHostBridgeOptions } from '../../host/fakeHostBridge';
+import { recordConsoleLines } from '../../testing/consoleSpies';
+import { FakeHostBridge, type FakeHostBridgeOptions } from '../../testing/fakeHostBridge';
 import type { Meal } from '../../nutrition/records';
-import { chickenBreast, chickenBreast150g } from '../testing/sampleFoods';
+import { chickenBreast, chickenBreast150g } from '../../testing/sampleFoods';
 import { AppProvider } from '../../state/AppContext';
 import { HomeScreen } from './HomeScreen';
 
@@ -56,10 +57,7 @@ describe('HomeScreen over the shared state', () => {
     const { bridge, user, container } = await renderLoadedHome({ 'meals.json': { meals } });
     expect(container.querySelectorAll('.food-item')).toHaveLength(4);
 
-    const lines: string[] = [];
-    const record = (...parts: unknown[]) => void lines.push(String(parts[0]));
-    vi.spyOn(console, 'info').mockImplementation(record);
-    vi.spyOn(console, 'log').mockImplementation(record);
+    const lines = recordConsoleLines();
 
     await user.click(screen.getByRole('button', { name: 'Reset Day' }));
     await user.click(within(container.querySelector('.modal-content') as HTMLElement).getByRole('button', { name: 'Reset Day' }));

@@ -3,9 +3,10 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { makeMealEntry } from '../../nutrition/numberRules';
 import { createDefaultMeals, type MacroTargets, type Meal } from '../../nutrition/records';
-import { chickenBreast } from '../testing/sampleFoods';
+import { chickenBreast } from '../../testing/sampleFoods';
 import type { AppContextValue } from '../../state/AppContext';
-import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
+import { recordConsoleLines } from '../../testing/consoleSpies';
+import { WithAppContext, fakeAppContext } from '../../testing/fakeAppContext';
 import { HomeScreen } from './HomeScreen';
 
 
@@ -174,13 +175,6 @@ describe('HomeScreen', () => {
   });
 
   describe('Reset Day', () => {
-    function recordConsole() {
-      const lines: string[] = [];
-      vi.spyOn(console, 'log').mockImplementation((...parts: unknown[]) => void lines.push(String(parts[0])));
-      vi.spyOn(console, 'info').mockImplementation((...parts: unknown[]) => void lines.push(String(parts[0])));
-      return lines;
-    }
-
     it('asks first, with the dialog\'s texts', async () => {
       const { user, container } = renderHome();
       await user.click(screen.getByRole('button', { name: 'Reset Day' }));
@@ -206,9 +200,9 @@ describe('HomeScreen', () => {
 
     it.each([
       ['Cancel', () => screen.getByRole('button', { name: 'Cancel' })],
-      ['the close mark', () => screen.getByRole('button', { name: '\u00d7' })],
+      ['the close mark', () => screen.getByRole('button', { name: 'Close' })],
     ])('%s closes the dialog, resets nothing and writes only the first line', async (_name, closeControl) => {
-      const lines = recordConsole();
+      const lines = recordConsoleLines();
       const { user, context, container } = renderHome();
       await user.click(screen.getByRole('button', { name: 'Reset Day' }));
       await user.click(closeControl());
@@ -227,7 +221,7 @@ describe('HomeScreen', () => {
     });
 
     it('confirming starts the reset without waiting, between its two lines, and closes the dialog', async () => {
-      const lines = recordConsole();
+      const lines = recordConsoleLines();
       const resetDay = vi.fn(() => {
         lines.push('(resetDay started)');
         return new Promise<void>(() => {});

@@ -2,10 +2,11 @@ import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { MockInstance } from 'vitest';
-import { FakeHostBridge } from '../../host/fakeHostBridge';
+import { silenceConsole } from '../../testing/consoleSpies';
+import { FakeHostBridge } from '../../testing/fakeHostBridge';
 import { DEFAULT_TARGETS } from '../../nutrition/records';
 import { AppProvider } from '../../state/AppContext';
-import { chickenBreast, chickenBreast150g } from '../testing/sampleFoods';
+import { chickenBreast, chickenBreast150g } from '../../testing/sampleFoods';
 import { AppShell } from './AppShell';
 
 // The whole page over store files that hold other shapes than its own, as files from an older
@@ -15,9 +16,7 @@ import { AppShell } from './AppShell';
 let error: MockInstance<typeof console.error>;
 
 beforeEach(() => {
-  vi.spyOn(console, 'info').mockImplementation(() => {});
-  vi.spyOn(console, 'log').mockImplementation(() => {});
-  error = vi.spyOn(console, 'error').mockImplementation(() => {});
+  ({ error } = silenceConsole());
 });
 
 afterEach(() => {

@@ -2,7 +2,8 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
+import { silenceConsole } from '../../testing/consoleSpies';
+import { WithAppContext, fakeAppContext } from '../../testing/fakeAppContext';
 import { AppShell } from './AppShell';
 import { LOGO_PATH_DATA } from './Logo';
 
@@ -196,7 +197,7 @@ describe('AppShell', () => {
   });
 
   it('shows a short message in place of a screen that throws, logs it, and leads back to the home screen', async () => {
-    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const { error } = silenceConsole();
     failing.screen = 'goals';
     const context = fakeAppContext();
     const user = userEvent.setup();

@@ -1,12 +1,12 @@
 import { act, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
-import { FakeHostBridge } from '../host/fakeHostBridge';
-import type { BridgeRequest } from '../host/fakeHostBridge';
+import { silenceConsole } from '../testing/consoleSpies';
+import { FakeHostBridge } from '../testing/fakeHostBridge';
+import type { BridgeRequest } from '../testing/fakeHostBridge';
 import { startApp } from './startApp';
 
 beforeEach(() => {
-  vi.spyOn(console, 'info').mockImplementation(() => {});
-  vi.spyOn(console, 'error').mockImplementation(() => {});
+  silenceConsole();
   document.body.innerHTML = '<div id="root"></div>';
 });
 

@@ -1,9 +1,9 @@
 import { render, screen, waitFor } from '@testing-library/react';
 import type { ReactElement } from 'react';
 import { expect } from 'vitest';
-import { FakeHostBridge } from '../../host/fakeHostBridge';
-import type { Food, MacroTargets, Meal } from '../../nutrition/records';
-import { AppProvider, useAppContext } from '../../state/AppContext';
+import { FakeHostBridge } from './fakeHostBridge';
+import type { Food, MacroTargets, Meal } from '../nutrition/records';
+import { AppProvider, useAppContext } from '../state/AppContext';
 
 /** What the three store files hold before the page starts; an absent file starts empty. */
 export interface StoredData {

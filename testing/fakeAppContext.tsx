@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react';
 import { vi } from 'vitest';
-import { DEFAULT_TARGETS, createDefaultMeals } from '../../nutrition/records';
-import { AppContext, type AppContextValue } from '../../state/AppContext';
+import { DEFAULT_TARGETS, createDefaultMeals } from '../nutrition/records';
+import { AppContext, type AppContextValue } from '../state/AppContext';
 
 /**
  * A shared state for tests of one screen: plain values plus recording operations, so a test

@@ -6,7 +6,7 @@
  * a chosen request can fail with a text, and answers can be delayed to reorder requests that
  * are under way at once, as the real service may.
  */
-import type { HostBridge } from './hostBridge';
+import type { HostBridge } from '../host/hostBridge';
 
 export interface BridgeRequest {
   cmd: string;

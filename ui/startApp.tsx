@@ -3,9 +3,9 @@
  * interface. A storage failure never keeps the interface from showing.
  */
 import { createRoot } from 'react-dom/client';
+import { initializeStorage } from '../nutrition/storage';
 import { AppProvider } from '../state/AppContext';
-import { AppShell } from '../ui/shell/AppShell';
-import { initializeStorage } from './storage';
+import { AppShell } from './shell/AppShell';
 
 export async function startApp(): Promise<void> {
   try {

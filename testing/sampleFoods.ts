@@ -1,0 +1,54 @@
+import type { Food, Meal } from '../nutrition/records';
+
+/** Described per 100 g: 150 g of it make 46.5 g protein, 0 g carbs, 5.4 g fat and 248 kcal. */
+export const chickenBreast: Food = {
+  id: 'food-1700000000001',
+  name: 'Chicken Breast',
+  unit: 'g',
+  macroPer: 100,
+  protein: 31,
+  carbs: 0,
+  fats: 3.6,
+  calories: 165,
+};
+
+/** A second food for lists and choices: the chicken's amounts, described per serving. */
+export const rice: Food = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice', unit: 'serving' };
+
+/** A third food whose name, like the chicken's, begins with "Chi". */
+export const chickpeas: Food = { ...chickenBreast, id: 'food-1700000000003', name: 'Chickpeas' };
+
+/**
+ * Oats as the food editor stores them when typed per 100 g with the calories left empty: the
+ * estimate 13.5 × 4 + 68 × 4 + 7 × 9 gives 389. A food added through the editor takes its id
+ * from the clock instead.
+ */
+export const oats: Food = {
+  id: 'food-1700000000000',
+  name: 'Oats',
+  unit: 'g',
+  macroPer: 100,
+  protein: 13.5,
+  carbs: 68,
+  fats: 7,
+  calories: 389,
+};
+
+/** The entry that 150 g of `chickenBreast` make, but for its id (which holds the time of adding). */
+export const chickenBreast150g = {
+  name: 'Chicken Breast',
+  quantity: 150,
+  unit: 'g',
+  protein: 46.5,
+  carbs: 0,
+  fats: 5.4,
+  calories: 248,
+};
+
+/** A day whose Lunch holds one 150 g entry of `chickenBreast`, added at a fixed time. */
+export const chickenAtLunchDay: Meal[] = [
+  { name: 'Breakfast', foods: [] },
+  { name: 'Lunch', foods: [{ id: `${chickenBreast.id}-1700000000500`, ...chickenBreast150g }] },
+  { name: 'Dinner', foods: [] },
+  { name: 'Snacks', foods: [] },
+];

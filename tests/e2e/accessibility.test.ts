@@ -1,0 +1,249 @@
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { afterAll, describe, expect, test } from 'vitest';
+import { blockingFindings, findingsOf, REPORTED_ONLY, type Finding, type Violation } from '../../testing/axeFindings';
+import { chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
+import type { PageDriver } from './pageDriver';
+import { programPerTest, screenshotPath, type DataFiles } from './startWithData';
+
+// The real web view, checked by axe-core injected through WebDriver on every screen and dialog,
+// and worked with the keyboard alone: real key presses on the window, one flow per dialog kind.
+
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+const data: DataFiles = { 'foods.json': { foods: [chickenBreast, rice] }, 'meals.json': { meals: chickenAtLunchDay } };
+
+const start = programPerTest();
+
+function dialogShown(page: PageDriver, title: string): Promise<unknown> {
+  return page.waitFor(`the dialog "${title}"`, "return document.querySelector('.modal-header h2')?.textContent === arguments[0]", title);
+}
+
+describe('axe-core in the real web view', () => {
+  interface Measured {
+    target: string[];
+    data: { fgColor?: string; bgColor?: string; contrastRatio?: number; expectedContrastRatio?: string } | null;
+  }
+  const checked: { state: string; findings: Finding[] }[] = [];
+  const contrast = new Map<string, Measured['data']>();
+
+  /** Runs axe-core on the page as it stands (after a screenshot, when they are kept) and keeps what it found. */
+  async function check(page: PageDriver, state: string): Promise<void> {
+    const path = screenshotPath(`a11y-${state}`);
+    if (path !== null) await page.app.session.screenshot(path);
+    expect(await page.run(`if (!window.axe) { ${axeSource}\n} return typeof window.axe;`)).toBe('object');
+    const violations = await page.app.session.executeAsync<(Violation & { nodes: Measured[] })[]>(
+      `const done = arguments[arguments.length - 1];
+       axe.run(document, { resultTypes: ['violations'] }).then(
+         (results) => done(results.violations.map((v) => ({ id: v.id, impact: v.impact, help: v.help,
+           nodes: v.nodes.map((n) => ({ target: n.target, data: n.any[0] ? n.any[0].data : null })) }))),
+         (error) => done([{ id: 'axe-run', impact: 'critical', help: String(error), nodes: [] }]));`,
+    );
+    checked.push({ state, findings: findingsOf(violations) });
+    for (const node of violations.find((violation) => violation.id === 'color-contrast')?.nodes ?? []) {
+      contrast.set(`${state}: ${node.target.join(' ')}`, node.data);
+    }
+  }
+
+  afterAll(() => {
+    // The report: every finding, failing or not, and the measured contrast of each element found too faint.
+    console.info('axe-core findings in the real web view; reported only, not failed:');
+    for (const { rule, target, why } of REPORTED_ONLY) console.info(`  ${rule}${target === undefined ? '' : ` at ${target}`}: ${why}`);
+    for (const { state, findings } of checked) {
+      for (const { rule, impact, targets } of findings) console.info(`  ${state}: ${rule} (${impact}) at ${targets.join(', ')}`);
+    }
+    console.info('colour contrast where too low:');
+    for (const [where, measured] of contrast) {
+      console.info(`  ${where}: ${measured?.fgColor} on ${measured?.bgColor} is ${measured?.contrastRatio}:1, wants ${measured?.expectedContrastRatio}`);
+    }
+  });
+
+  /** Clicks the element matching `css`, waits for the dialog titled `title` and checks it as `state`. */
+  async function checkDialog(page: PageDriver, css: string, title: string, state: string): Promise<void> {
+    await page.click(css);
+    await dialogShown(page, title);
+    await check(page, state);
+  }
+
+  const blockingSince = (first: number) =>
+    checked.slice(first).map(({ state, findings }) => ({ state, blocking: blockingFindings(findings) }));
+  const noneBlockingSince = (first: number) => checked.slice(first).map(({ state }) => ({ state, blocking: [] }));
+
+  test('finds nothing serious or critical on any screen or dialog', async () => {
+    const page = await start(data);
+    const first = checked.length;
+
+    await check(page, 'home-with-entry');
+    await checkDialog(page, '.meal-card:nth-of-type(2) .add-food-button', 'Add Food to Lunch', 'add-food-open');
+    await page.type('#food-search', 'i');
+    await page.waitFor('two results', "return document.querySelectorAll('.food-search-item').length === 2");
+    await check(page, 'add-food-results');
+    await page.click('.food-search-item', 'Chicken Breast');
+    await page.type('#quantity', '150');
+    await page.waitFor('the portion', "return document.querySelector('.calculated-macros p')?.textContent === 'Protein: 46.5g'");
+    await check(page, 'add-food-chosen');
+    await page.retype('#food-search', 'xyz');
+    await page.waitFor('no results', "return !!document.querySelector('.no-results')");
+    await check(page, 'add-food-no-results');
+    await page.click('.modal-content .form-actions button', 'Cancel');
+
+    await checkDialog(page, '.reset-button', 'Reset Day', 'reset-confirmation');
+    await page.click('.modal-content .form-actions button', 'Reset Day');
+    await page.waitFor('the empty day', "return document.querySelectorAll('.no-foods').length === 4 && !document.querySelector('.modal-overlay')");
+    await check(page, 'home-empty');
+
+    await page.navigate('Food Database');
+    await page.waitFor('the food table', "return document.querySelectorAll('.food-table tbody tr').length === 2");
+    await check(page, 'database-with-foods');
+    await checkDialog(page, '.add-food-button', 'Add New Food', 'editor-add');
+    await page.click('.modal-content .form-actions button', 'Cancel');
+    await checkDialog(page, '.food-table tbody tr:nth-child(2) .edit-button', 'Edit Food', 'editor-edit');
+    await page.click('.modal-content .form-actions button', 'Cancel');
+    await checkDialog(page, '.food-table tbody tr:nth-child(2) .delete-button', 'Confirm Delete', 'delete-confirmation');
+    await page.click('.delete-confirm-button');
+    await page.click('.food-table .delete-button');
+    await page.click('.delete-confirm-button');
+    await page.waitFor('the empty state', "return !!document.querySelector('.empty-state')");
+    await check(page, 'database-empty');
+
+    await page.navigate('Goals');
+    await page.waitFor('the goals', "return !!document.querySelector('.goals-display')");
+    await check(page, 'goals');
+    await page.click('.edit-goals-button');
+    await check(page, 'goals-edit');
+
+    expect(blockingSince(first)).toEqual(noneBlockingSince(first));
+  });
+
+  test('finds nothing serious or critical in a result list long enough to scroll', async () => {
+    const foods = Array.from({ length: 15 }, (_, index) => ({ ...chickenBreast, id: `food-17000000000${10 + index}`, name: `Chicken ${index + 1}` }));
+    const page = await start({ 'foods.json': { foods } });
+    const first = checked.length;
+    await page.click('.meal-card:nth-of-type(2) .add-food-button');
+    await page.type('#food-search', 'chi');
+    await page.waitFor(
+      'a result list that scrolls',
+      "const list = document.querySelector('.search-results'); return !!list && list.scrollHeight > list.clientHeight",
+    );
+    await check(page, 'add-food-long-results');
+    expect(blockingSince(first)).toEqual(noneBlockingSince(first));
+  });
+});
+
+describe('each dialog kind, worked with the keyboard alone', () => {
+  /** The focused element, named as a person hears it: its label, its given name or its text. */
+  const focusedName = (page: PageDriver) =>
+    page.run<string>(
+      `const focused = document.activeElement;
+       if (!focused || focused === document.body) return 'nothing';
+       if (focused.getAttribute('role') === 'dialog') return 'the dialog';
+       const label = focused.labels && focused.labels[0];
+       return label ? label.textContent : focused.getAttribute('aria-label') || focused.textContent.trim();`,
+    );
+
+  /** Presses `key` `times` times and answers where focus went after each press. */
+  async function focusAfter(page: PageDriver, key: string, times: number): Promise<string[]> {
+    const names: string[] = [];
+    for (let press = 0; press < times; press += 1) {
+      await page.press(key);
+      names.push(await focusedName(page));
+    }
+    return names;
+  }
+
+  /** Presses Tab until the focused element satisfies `test` (a script over `focused`), and marks it as the opener. */
+  async function tabTo(page: PageDriver, what: string, test: string): Promise<void> {
+    const passed: string[] = [];
+    for (let press = 0; press < 30; press += 1) {
+      await page.press('Tab');
+      if (await page.run<boolean>(`const focused = document.activeElement; return !!(${test});`)) {
+        await page.run('window.opener = document.activeElement');
+        return;
+      }
+      passed.push(await focusedName(page));
+    }
+    throw new Error(`Tab never reached ${what}; it passed ${passed.join(', ')}`);
+  }
+
+  async function closedWithFocusOnOpener(page: PageDriver): Promise<void> {
+    await page.waitFor('the dialog to close', "return !document.querySelector('.modal-overlay')");
+    await page.waitFor('focus back on the opener', 'return document.activeElement === window.opener');
+  }
+
+  /** A confirmation stays up on Escape; "Cancel", one Tab after the close mark, closes it. */
+  async function cancelAfterEscape(page: PageDriver): Promise<void> {
+    await page.press('Escape');
+    expect(await page.run("return !!document.querySelector('.modal-overlay')")).toBe(true);
+    expect(await focusAfter(page, 'Tab', 1)).toEqual(['Cancel']);
+    await page.press('Return');
+    await closedWithFocusOnOpener(page);
+  }
+
+  /** Opens the dialog from the marked opener with Enter and answers where focus is then. */
+  async function openWithEnter(page: PageDriver, title: string): Promise<string> {
+    await page.press('Return');
+    await dialogShown(page, title);
+    // Focused from the keyboard, the card still shows no outline.
+    expect(await page.run("return getComputedStyle(document.querySelector('.modal-content')).outlineStyle")).toBe('none');
+    return focusedName(page);
+  }
+
+  async function toFoodDatabase(page: PageDriver): Promise<void> {
+    await tabTo(page, 'the "Food Database" link', "focused.textContent === 'Food Database'");
+    await page.press('Return');
+    await page.waitFor('the food table', "return location.pathname === '/database' && !!document.querySelector('.food-table')");
+  }
+
+  test('the add-food dialog: Tab cycles inside it, Escape closes it', async () => {
+    const page = await start(data);
+    await tabTo(page, "Lunch's \"Add food\"", "focused.matches('.meal-card:nth-of-type(2) .add-food-button')");
+    expect(await openWithEnter(page, 'Add Food to Lunch')).toBe('the dialog');
+    expect(await focusAfter(page, 'Tab', 5)).toEqual(['Close', 'Search Food:', 'Quantity (units):', 'Cancel', 'Close']);
+    expect(await focusAfter(page, 'shift+Tab', 2)).toEqual(['Cancel', 'Quantity (units):']);
+    await page.press('Escape');
+    await closedWithFocusOnOpener(page);
+    expect(await page.run("return document.querySelectorAll('[inert]').length")).toBe(0);
+  });
+
+  test('the reset confirmation: Enter does not open it twice, Escape leaves it, Cancel closes it', async () => {
+    const page = await start(data);
+    await tabTo(page, '"Reset Day"', "focused.matches('.reset-button')");
+    expect(await openWithEnter(page, 'Reset Day')).toBe('the dialog');
+    await page.press('Return');
+    expect(await page.run("return document.querySelectorAll('.modal-overlay').length")).toBe(1);
+    expect(await focusAfter(page, 'Tab', 4)).toEqual(['Close', 'Cancel', 'Reset Day', 'Close']);
+    await cancelAfterEscape(page);
+    expect(await page.run("return document.querySelectorAll('.food-item').length")).toBe(1);
+  });
+
+  test('the food editor: Tab cycles through every field, Escape closes it unsaved', async () => {
+    const page = await start(data);
+    await toFoodDatabase(page);
+    await tabTo(page, 'the second row\'s "Edit"', "focused.matches('.food-table tbody tr:nth-child(2) .edit-button')");
+    expect(await openWithEnter(page, 'Edit Food')).toBe('the dialog');
+    const fields = ['Food Name:', 'Unit:', 'Macro Per:', 'Protein (g):', 'Carbs (g):', 'Fats (g):', 'Calories (kcal):'];
+    expect(await focusAfter(page, 'Tab', 11)).toEqual(['Close', ...fields, 'Cancel', 'Save Changes', 'Close']);
+    expect(await focusAfter(page, 'shift+Tab', 1)).toEqual(['Save Changes']);
+    await page.press('Escape');
+    await closedWithFocusOnOpener(page);
+    expect(page.stored('foods.json', 'foods')).toEqual([chickenBreast, rice]);
+  });
+
+  test('the delete confirmation: Cancel hands focus back; deleting the last row moves it to the row above', async () => {
+    const page = await start(data);
+    await toFoodDatabase(page);
+    await tabTo(page, 'the last row\'s "Delete"', "focused.matches('.food-table tbody tr:last-child .delete-button')");
+    expect(await openWithEnter(page, 'Confirm Delete')).toBe('the dialog');
+    expect(await focusAfter(page, 'Tab', 4)).toEqual(['Close', 'Cancel', 'Delete', 'Close']);
+    await cancelAfterEscape(page);
+
+    expect(await openWithEnter(page, 'Confirm Delete')).toBe('the dialog');
+    expect(await focusAfter(page, 'shift+Tab', 1)).toEqual(['Delete']);
+    await page.press('Return');
+    await page.storedToBe('foods.json', 'foods', [chickenBreast]);
+    await page.waitFor(
+      'focus on the Delete of the row left',
+      "return document.activeElement === document.querySelector('.food-table tbody tr:last-child .delete-button')",
+    );
+  });
+});

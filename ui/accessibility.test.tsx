@@ -1,0 +1,78 @@
+import { render, screen } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import axe from 'axe-core';
+import { afterEach, describe, expect, it } from 'vitest';
+import { AppShell } from './shell/AppShell';
+import { blockingFindings, findingsOf, RULES_JSDOM_CANNOT_JUDGE } from '../testing/axeFindings';
+import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
+import { renderWithAppState, type StoredData } from '../testing/renderWithAppState';
+import { chickenAtLunchDay, chickenBreast, rice } from '../testing/sampleFoods';
+
+// Every screen and every dialog in each of its states, checked by axe-core over the whole page
+// as the shell draws it.
+
+type User = ReturnType<typeof userEvent.setup>;
+
+const foods = { foods: [chickenBreast, rice] };
+
+const click = (user: User, name: string, position = 0) => user.click(screen.getAllByRole('button', { name })[position]!);
+const openAddFood = (user: User) => click(user, 'Add food', 1);
+const search = (user: User, text: string) => user.type(screen.getByLabelText('Search Food:'), text);
+
+const states: [string, string, StoredData, (user: User) => Promise<unknown>][] = [
+  ['the home screen with an empty day', '/', {}, async () => {}],
+  ['the home screen with an entry', '/', { ...foods, meals: chickenAtLunchDay }, async () => {}],
+  ['the add-food dialog as it opens', '/', foods, openAddFood],
+  ['the add-food dialog listing results', '/', foods, async (user) => (await openAddFood(user), search(user, 'i'))],
+  ['the add-food dialog finding nothing', '/', foods, async (user) => (await openAddFood(user), search(user, 'xyz'))],
+  [
+    'the add-food dialog with a food chosen',
+    '/',
+    foods,
+    async (user) => {
+      await openAddFood(user);
+      await search(user, 'chi');
+      await user.click(screen.getByText('Chicken Breast', { selector: 'li' }));
+      await user.type(screen.getByLabelText('Quantity (g):'), '150');
+    },
+  ],
+  ['the reset confirmation', '/', { meals: chickenAtLunchDay }, (user) => click(user, 'Reset Day')],
+  ['the food database, empty', '/database', {}, async () => {}],
+  ['the food database with foods', '/database', foods, async () => {}],
+  ['the food editor adding a food', '/database', foods, (user) => click(user, 'Add New Food')],
+  ['the food editor editing a food', '/database', foods, (user) => click(user, 'Edit', 1)],
+  ['the delete confirmation', '/database', foods, (user) => click(user, 'Delete', 1)],
+  ['the goals screen', '/goals', {}, async () => {}],
+  ['the goals screen in edit mode', '/goals', {}, (user) => click(user, 'Edit Goals')],
+];
+
+async function blockingFindingsOnPage(container: HTMLElement) {
+  const results = await axe.run(container, {
+    resultTypes: ['violations'],
+    rules: Object.fromEntries(RULES_JSDOM_CANNOT_JUDGE.map((rule) => [rule, { enabled: false }])),
+  });
+  return blockingFindings(findingsOf(results.violations));
+}
+
+afterEach(() => {
+  window.history.replaceState(null, '', '/');
+});
+
+describe('axe-core finds nothing serious or critical', () => {
+  it.each(states)('on %s', async (_state, path, data, arrange) => {
+    window.history.replaceState(null, '', path);
+    const { container } = await renderWithAppState(<AppShell />, data);
+    await arrange(userEvent.setup());
+    expect(await blockingFindingsOnPage(container)).toEqual([]);
+  });
+
+  it('on the loading overlay', async () => {
+    const { container } = render(
+      <WithAppContext value={fakeAppContext({ isLoading: true })}>
+        <AppShell />
+      </WithAppContext>,
+    );
+    expect(container.querySelector('.loading-overlay')).not.toBeNull();
+    expect(await blockingFindingsOnPage(container)).toEqual([]);
+  });
+});
