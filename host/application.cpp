@@ -8,19 +8,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "host/application_icon.hpp"
 #include "host/asset_scheme.hpp"
 #include "host/automation.hpp"
 #include "host/core/asset_serving.hpp"
+#include "host/core/data_directory_lock.hpp"
+#include "host/core/exit_status.hpp"
 #include "host/core/identity.hpp"
 #include "host/core/menu_model.hpp"
 #include "host/core/recovery_text.hpp"
-#include "host/data_directory_lock.hpp"
 #include "host/exit_signals.hpp"
-#include "host/exit_status.hpp"
 #include "host/g_object_ptr.hpp"
 #include "host/main_window.hpp"
 #include "host/menu_bar.hpp"
@@ -106,18 +105,16 @@ private:
     const store::DataDirectoryResolver data_directory =
         store::application_data_directory(std::string(kApplicationId));
     if (const auto directory = data_directory()) {
-      auto locked = lock_data_directory(*directory);
-      if (auto* failure = std::get_if<LockFailure>(&locked)) {
-        if (failure->kind == LockFailure::Kind::HeldByAnotherProcess) {
-          fail(kExitDataDirectoryInUse,
-               failure->message + "; close that window first (this start made no changes)");
-          return;
-        }
+      Result<DataDirectoryLock, LockFailure> locked = lock_data_directory(*directory);
+      if (locked) {
+        lock_.emplace(*std::move(locked));
+      } else if (locked.error().kind == LockFailure::Kind::HeldByAnotherProcess) {
+        return fail(kExitDataDirectoryInUse,
+                    locked.error().message + "; close that window first (this start made no changes)");
+      } else {
         // Nobody can write where the lock file cannot even be made; the store reports its
         // own failures to the page.
-        g_debug("running without the data directory lock: %s", failure->message.c_str());
-      } else {
-        lock_.emplace(std::move(std::get<DataDirectoryLock>(locked)));
+        g_debug("running without the data directory lock: %s", locked.error().message.c_str());
       }
     }
 
@@ -135,14 +132,10 @@ private:
 
     // The compiled-in context: the web context with the private scheme, and the assets.
     if (serve_asset(kSchemeRootOrigin, compiled_assets()).status != 200) {
-      fail(kExitFatalStartup, "the compiled-in assets hold no index document");
-      return;
+      return fail(kExitFatalStartup, "the compiled-in assets hold no index document");
     }
     context_ = g_object_ptr<WebKitWebContext>::adopt(webkit_web_context_new());
-    if (!context_) {
-      fail(kExitFatalStartup, "the web context could not be created");
-      return;
-    }
+    if (!context_) return fail(kExitFatalStartup, "the web context could not be created");
     register_asset_scheme(context_.get());
     if (automation_requested()) {
       automation_ = std::make_unique<AutomationParticipation>(context_.get(), [this] {
@@ -151,14 +144,13 @@ private:
     }
 
     // The menubar exists before any window.
-    auto installed = MenuBar::install(
+    Result<std::unique_ptr<MenuBar>> installed = MenuBar::install(
         application_.get(), build_menu_bar(g_get_application_name(), package_info()),
         [this](MenuAction action) { perform(action); });
-    if (auto* error = std::get_if<std::string>(&installed)) {
-      fail(kExitFatalStartup, "the menu bar could not be built: " + *error);
-      return;
+    if (!installed) {
+      return fail(kExitFatalStartup, "the menu bar could not be built: " + installed.error());
     }
-    menu_bar_ = std::move(std::get<std::unique_ptr<MenuBar>>(installed));
+    menu_bar_ = *std::move(installed);
   }
 
   // Emitted once when the loop is ready, and again in this first instance whenever the
@@ -173,13 +165,13 @@ private:
   }
 
   void open_window() {
-    auto opened = MainWindow::open(application_.get(), context_.get(), *store_,
-                                   MainWindowSettings{.controlled_by_automation = automation_ != nullptr});
-    if (auto* error = std::get_if<std::string>(&opened)) {
-      fail(kExitFatalStartup, "the main window could not be built: " + *error);
-      return;
+    Result<std::unique_ptr<MainWindow>> opened = MainWindow::open(
+        application_.get(), context_.get(), *store_,
+        MainWindowSettings{.controlled_by_automation = automation_ != nullptr});
+    if (!opened) {
+      return fail(kExitFatalStartup, "the main window could not be built: " + opened.error());
     }
-    window_ = std::move(std::get<std::unique_ptr<MainWindow>>(opened));
+    window_ = *std::move(opened);
     for (const std::string& text : untold_) window_->show_notice(text);
     untold_.clear();
   }

@@ -28,9 +28,10 @@ int menubar_height(GtkWindow* window, int width) {
 
 }  // namespace
 
-std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
-    GtkApplication* application, WebKitWebContext* context, store::StoreService& store,
-    const MainWindowSettings& settings) {
+Result<std::unique_ptr<MainWindow>> MainWindow::open(GtkApplication* application,
+                                                     WebKitWebContext* context,
+                                                     store::StoreService& store,
+                                                     const MainWindowSettings& settings) {
   std::unique_ptr<MainWindow> main(new MainWindow());
 
   main->content_manager_ =
@@ -46,19 +47,19 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
       settings.controlled_by_automation
           ? webkit_web_context_get_network_session_for_automation(context)
           : webkit_network_session_get_default();
-  if (network_session == nullptr) return std::string("the web view's network session is missing");
+  if (network_session == nullptr) return Unexpected("the web view's network session is missing");
 
   GtkWidget* view_widget = GTK_WIDGET(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", network_session,
       "user-content-manager", main->content_manager_.get(), "settings", web_settings.get(),
       "is-controlled-by-automation", settings.controlled_by_automation ? TRUE : FALSE, nullptr));
-  if (view_widget == nullptr) return std::string("the web view could not be created");
+  if (view_widget == nullptr) return Unexpected("the web view could not be created");
   main->view_ = WEBKIT_WEB_VIEW(view_widget);
   install_navigation_policy(main->view_);
   main->channel_->attach_view(main->view_);
 
   GtkWidget* window_widget = gtk_application_window_new(application);
-  if (window_widget == nullptr) return std::string("the main window could not be created");
+  if (window_widget == nullptr) return Unexpected("the main window could not be created");
   main->window_ = GTK_WINDOW(window_widget);
   gtk_widget_set_name(window_widget, "main");
   gtk_window_set_title(main->window_, std::string(kProductName).c_str());

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "host/command_channel.hpp"
 #include "host/g_object_ptr.hpp"
@@ -17,6 +16,7 @@
 #include "host/signal_connection.hpp"
 #include "host/web_process_recovery.hpp"
 #include "store/store_service.hpp"
+#include "util/result.hpp"
 
 namespace fuelog::host {
 
@@ -32,9 +32,10 @@ class MainWindow {
 public:
   // Builds, shows and focuses the window and starts loading the page. Fails with a message
   // naming the part that could not be built.
-  static std::variant<std::unique_ptr<MainWindow>, std::string> open(
-      GtkApplication* application, WebKitWebContext* context, store::StoreService& store,
-      const MainWindowSettings& settings);
+  static Result<std::unique_ptr<MainWindow>> open(GtkApplication* application,
+                                                  WebKitWebContext* context,
+                                                  store::StoreService& store,
+                                                  const MainWindowSettings& settings);
 
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
