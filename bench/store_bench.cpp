@@ -14,16 +14,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "json/reader.hpp"
-#include "json/writer.hpp"
-#include "store_service.hpp"
-#include "unique_fd.hpp"
+#include "store/json/reader.hpp"
+#include "store/json/writer.hpp"
+#include "store/store_service.hpp"
+#include "store/unique_fd.hpp"
 
 namespace {
 
 using fuelog::json::Array;
 using fuelog::json::Object;
 using fuelog::json::Value;
+using fuelog::store::StoreCommand;
 
 constexpr int kFoods = 10000;
 
@@ -109,16 +110,16 @@ void count_store(benchmark::State& state) {
 // A service with one store in a scratch directory, called as the host does and waited for.
 class ServiceWithStore {
 public:
-  ServiceWithStore() : rid_(call("load", "{\"path\": \"" + scratch_.path() + "/foods.json\"}")) {}
+  ServiceWithStore() : rid_(call(StoreCommand::load, "{\"path\": \"" + scratch_.path() + "/foods.json\"}")) {}
 
-  std::string call(const char* command, std::string arguments) {
+  std::string call(StoreCommand command, std::string arguments) {
     std::promise<fuelog::store::CommandAnswer> answered;
     auto future = answered.get_future();
     service_.submit(command, std::move(arguments),
                     [&answered](fuelog::store::CommandAnswer answer) { answered.set_value(std::move(answer)); });
     auto answer = future.get();
-    if (!answer.ok) throw std::runtime_error(answer.text);
-    return answer.text;
+    if (!answer) throw std::runtime_error(answer.error());
+    return *answer;
   }
   // The whole food list as the page sends it with each change.
   std::string set_foods_arguments() const {
@@ -139,8 +140,8 @@ void service_set_and_save(benchmark::State& state) {
   const std::string set_arguments = store.set_foods_arguments();
   const std::string save_arguments = store.save_arguments();
   for (auto _ : state) {
-    store.call("set", set_arguments);
-    store.call("save", save_arguments);
+    store.call(StoreCommand::set, set_arguments);
+    store.call(StoreCommand::save, save_arguments);
   }
 }
 
@@ -148,15 +149,15 @@ void service_set_and_save(benchmark::State& state) {
 void service_set(benchmark::State& state) {
   ServiceWithStore store;
   const std::string set_arguments = store.set_foods_arguments();
-  for (auto _ : state) store.call("set", set_arguments);
-  store.call("save", store.save_arguments());  // ends the pending automatic save
+  for (auto _ : state) store.call(StoreCommand::set, set_arguments);
+  store.call(StoreCommand::save, store.save_arguments());  // ends the pending automatic save
 }
 
 void service_save(benchmark::State& state) {
   ServiceWithStore store;
-  store.call("set", store.set_foods_arguments());
+  store.call(StoreCommand::set, store.set_foods_arguments());
   const std::string save_arguments = store.save_arguments();
-  for (auto _ : state) store.call("save", save_arguments);
+  for (auto _ : state) store.call(StoreCommand::save, save_arguments);
 }
 
 // The floor of a durable save: write, fsync, rename and fsync of the directory, no more.

@@ -8,18 +8,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "host/application_icon.hpp"
 #include "host/automation.hpp"
 #include "host/core/asset_serving.hpp"
+#include "host/core/data_directory_lock.hpp"
+#include "host/core/exit_status.hpp"
 #include "host/core/identity.hpp"
 #include "host/core/menu_model.hpp"
 #include "host/core/recovery_text.hpp"
-#include "host/data_directory_lock.hpp"
 #include "host/exit_signals.hpp"
-#include "host/exit_status.hpp"
 #include "host/g_object_ptr.hpp"
 #include "host/main_window.hpp"
 #include "host/menu_bar.hpp"
@@ -106,18 +105,16 @@ private:
     const store::DataDirectoryResolver data_directory =
         store::application_data_directory(std::string(kApplicationId));
     if (const auto directory = data_directory()) {
-      auto locked = lock_data_directory(*directory);
-      if (auto* failure = std::get_if<LockFailure>(&locked)) {
-        if (failure->kind == LockFailure::Kind::HeldByAnotherProcess) {
-          fail(kExitDataDirectoryInUse,
-               failure->message + "; close that window first (this start made no changes)");
-          return;
-        }
+      Result<DataDirectoryLock, LockFailure> locked = lock_data_directory(*directory);
+      if (locked) {
+        lock_.emplace(*std::move(locked));
+      } else if (locked.error().kind == LockFailure::Kind::HeldByAnotherProcess) {
+        return fail(kExitDataDirectoryInUse,
+                    locked.error().message + "; close that window first (this start made no changes)");
+      } else {
         // Nobody can write where the lock file cannot even be made; the store reports its
         // own failures to the page.
-        g_debug("running without the data directory lock: %s", failure->message.c_str());
-      } else {
-        lock_.emplace(std::move(std::get<DataDirectoryLock>(locked)));
+        g_debug("running without the data directory lock: %s", locked.error().message.c_str());
       }
     }
 
@@ -135,15 +132,11 @@ private:
 
     // The compiled-in context: the web engine with the private scheme, and the assets.
     if (serve_asset(kSchemeRootOrigin, compiled_assets()).status != 200) {
-      fail(kExitFatalStartup, "the compiled-in assets hold no index document");
-      return;
+      return fail(kExitFatalStartup, "the compiled-in assets hold no index document");
     }
-    auto engine = WebEngine::create();
-    if (auto* error = std::get_if<std::string>(&engine)) {
-      fail(kExitFatalStartup, *error);
-      return;
-    }
-    engine_ = std::move(std::get<std::unique_ptr<WebEngine>>(engine));
+    Result<std::unique_ptr<WebEngine>> engine = WebEngine::create();
+    if (!engine) return fail(kExitFatalStartup, engine.error());
+    engine_ = *std::move(engine);
     if (automation_requested()) {
       automation_ = std::make_unique<AutomationParticipation>(engine_->context(), [this] {
         return main_view_for_automation();
@@ -151,14 +144,13 @@ private:
     }
 
     // The menubar exists before any window.
-    auto installed = MenuBar::install(
+    Result<std::unique_ptr<MenuBar>> installed = MenuBar::install(
         application_.get(), build_menu_bar(g_get_application_name(), package_info()),
         [this](MenuAction action) { perform(action); });
-    if (auto* error = std::get_if<std::string>(&installed)) {
-      fail(kExitFatalStartup, "the menu bar could not be built: " + *error);
-      return;
+    if (!installed) {
+      return fail(kExitFatalStartup, "the menu bar could not be built: " + installed.error());
     }
-    menu_bar_ = std::move(std::get<std::unique_ptr<MenuBar>>(installed));
+    menu_bar_ = *std::move(installed);
   }
 
   // Emitted once when the loop is ready, and again in this first instance whenever the
@@ -173,13 +165,13 @@ private:
   }
 
   void open_window() {
-    auto opened = MainWindow::open(application_.get(), *engine_, *store_,
-                                   MainWindowSettings{.controlled_by_automation = automation_ != nullptr});
-    if (auto* error = std::get_if<std::string>(&opened)) {
-      fail(kExitFatalStartup, "the main window could not be built: " + *error);
-      return;
+    Result<std::unique_ptr<MainWindow>> opened = MainWindow::open(
+        application_.get(), *engine_, *store_,
+        MainWindowSettings{.controlled_by_automation = automation_ != nullptr});
+    if (!opened) {
+      return fail(kExitFatalStartup, "the main window could not be built: " + opened.error());
     }
-    window_ = std::move(std::get<std::unique_ptr<MainWindow>>(opened));
+    window_ = *std::move(opened);
     for (const std::string& text : untold_) window_->show_notice(text);
     untold_.clear();
   }

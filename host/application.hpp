@@ -3,7 +3,7 @@
 
 namespace fuelog::host {
 
-// Runs the program to its end and gives the process's exit status (exit_status.hpp).
+// Runs the program to its end and gives the process's exit status (host/core/exit_status.hpp).
 int run();
 
 }  // namespace fuelog::host

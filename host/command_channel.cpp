@@ -5,13 +5,12 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "host/core/asset_serving.hpp"
 #include "host/core/bridge_script.hpp"
 #include "host/core/command_routing.hpp"
+#include "host/core/navigation_rules.hpp"
 #include "host/g_object_ptr.hpp"
-#include "host/navigation_rules.hpp"
 #include "host/post_to_main.hpp"
 
 namespace fuelog::host {
@@ -67,13 +66,13 @@ struct CommandChannel::PendingReplies {
     if (found == entries.end()) return;
     Entry entry = std::move(found->second);
     entries.erase(found);
-    if (answer.ok) {
+    if (answer) {
       // JSON text escapes every control character, so the answer holds no NUL byte.
-      auto value = g_object_ptr<JSCValue>::adopt(
-          jsc_value_new_string(entry.context.get(), answer.text.c_str()));
+      auto value =
+          g_object_ptr<JSCValue>::adopt(jsc_value_new_string(entry.context.get(), answer->c_str()));
       webkit_script_message_reply_return_value(entry.reply.get(), value.get());
     } else {
-      reply_error(entry.reply.get(), answer.text);
+      reply_error(entry.reply.get(), answer.error());
     }
   }
 };
@@ -139,19 +138,18 @@ void CommandChannel::handle_message(JSCValue* message, WebKitScriptMessageReply*
     payload = "{}";
   }
 
-  auto routed = route_command(*cmd);
-  if (const auto* refusal = std::get_if<std::string>(&routed)) {
-    reply_error(reply, *refusal);
+  const Result<store::StoreCommand> routed = route_command(*cmd);
+  if (!routed) {
+    reply_error(reply, routed.error());
     return;
   }
-  const std::string& store_command = std::get<RoutedCommand>(routed).store_command;
 
   const std::uint64_t id = pending_->next_id++;
   pending_->entries.emplace(
       id, PendingReplies::Entry{ScriptReplyPtr::borrow(reply),
                                 g_object_ptr<JSCContext>::borrow(jsc_value_get_context(message))});
   std::weak_ptr<PendingReplies> weak_pending = pending_;
-  store_.submit(store_command, std::move(*payload),
+  store_.submit(*routed, std::move(*payload),
                 [weak_pending, id](store::CommandAnswer answer) {
                   post_to_main([weak_pending, id, answer = std::move(answer)] {
                     if (auto pending = weak_pending.lock()) pending->answer(id, answer);

@@ -28,9 +28,10 @@ int menubar_height(GtkWindow* window, int width) {
 
 }  // namespace
 
-std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
-    GtkApplication* application, WebEngine& engine, store::StoreService& store,
-    const MainWindowSettings& settings) {
+Result<std::unique_ptr<MainWindow>> MainWindow::open(GtkApplication* application,
+                                                     WebEngine& engine,
+                                                     store::StoreService& store,
+                                                     const MainWindowSettings& settings) {
   std::unique_ptr<MainWindow> main(new MainWindow());
 
   main->content_manager_ =
@@ -39,13 +40,13 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
 
   const auto web_settings = engine.view_settings();
   WebKitNetworkSession* network_session = engine.network_session(settings.controlled_by_automation);
-  if (network_session == nullptr) return std::string("the web view's network session is missing");
+  if (network_session == nullptr) return Unexpected("the web view's network session is missing");
 
   GtkWidget* view_widget = GTK_WIDGET(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "network-session", network_session,
       "user-content-manager", main->content_manager_.get(), "settings", web_settings.get(),
       "is-controlled-by-automation", settings.controlled_by_automation ? TRUE : FALSE, nullptr));
-  if (view_widget == nullptr) return std::string("the web view could not be created");
+  if (view_widget == nullptr) return Unexpected("the web view could not be created");
   main->view_ = WEBKIT_WEB_VIEW(view_widget);
   install_navigation_policy(main->view_);
   main->channel_->attach_view(main->view_);
@@ -54,7 +55,7 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(
   webkit_web_view_load_uri(main->view_, std::string(kSchemeRootOrigin).c_str());
 
   GtkWidget* window_widget = gtk_application_window_new(application);
-  if (window_widget == nullptr) return std::string("the main window could not be created");
+  if (window_widget == nullptr) return Unexpected("the main window could not be created");
   main->window_ = GTK_WINDOW(window_widget);
   gtk_widget_set_name(window_widget, "main");
   gtk_window_set_title(main->window_, std::string(kProductName).c_str());

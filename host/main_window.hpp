@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "host/command_channel.hpp"
 #include "host/g_object_ptr.hpp"
@@ -18,6 +17,7 @@
 #include "host/web_engine.hpp"
 #include "host/web_process_recovery.hpp"
 #include "store/store_service.hpp"
+#include "util/result.hpp"
 
 namespace fuelog::host {
 
@@ -33,9 +33,10 @@ class MainWindow {
 public:
   // Builds, shows and focuses the window and starts loading the page. Fails with a message
   // naming the part that could not be built.
-  static std::variant<std::unique_ptr<MainWindow>, std::string> open(
-      GtkApplication* application, WebEngine& engine, store::StoreService& store,
-      const MainWindowSettings& settings);
+  static Result<std::unique_ptr<MainWindow>> open(GtkApplication* application,
+                                                  WebEngine& engine,
+                                                  store::StoreService& store,
+                                                  const MainWindowSettings& settings);
 
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;

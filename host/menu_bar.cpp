@@ -7,27 +7,6 @@
 
 namespace fuelog::host {
 
-const char* menu_action_name(MenuAction action) {
-  switch (action) {
-    case MenuAction::About: return "about";
-    case MenuAction::Services: return "services";
-    case MenuAction::Hide: return "hide";
-    case MenuAction::HideOthers: return "hide-others";
-    case MenuAction::Quit: return "quit";
-    case MenuAction::CloseWindow: return "close-window";
-    case MenuAction::Undo: return "undo";
-    case MenuAction::Redo: return "redo";
-    case MenuAction::Cut: return "cut";
-    case MenuAction::Copy: return "copy";
-    case MenuAction::Paste: return "paste";
-    case MenuAction::SelectAll: return "select-all";
-    case MenuAction::ToggleFullScreen: return "toggle-full-screen";
-    case MenuAction::Minimize: return "minimize";
-    case MenuAction::Zoom: return "zoom";
-  }
-  return "unknown";
-}
-
 namespace {
 
 // Separators in the model become sections, which is how GTK draws a separator line.
@@ -65,8 +44,9 @@ MenuBar::~MenuBar() {
   }
 }
 
-std::variant<std::unique_ptr<MenuBar>, std::string> MenuBar::install(
-    GtkApplication* application, const std::vector<Menu>& menus, MenuActionHandler handler) {
+Result<std::unique_ptr<MenuBar>> MenuBar::install(GtkApplication* application,
+                                                   const std::vector<Menu>& menus,
+                                                   MenuActionHandler handler) {
   std::unique_ptr<MenuBar> bar(new MenuBar(application, std::move(handler)));
 
   // Every shown item's action with its accelerators; an action reached from two menus (Close
@@ -81,8 +61,8 @@ std::variant<std::unique_ptr<MenuBar>, std::string> MenuBar::install(
       guint key = 0;
       GdkModifierType modifiers{};
       if (!gtk_accelerator_parse(item->accelerator.c_str(), &key, &modifiers)) {
-        return "menu item \"" + item->label + "\" has an unreadable shortcut \"" +
-               item->accelerator + "\"";
+        return Unexpected("menu item \"" + item->label + "\" has an unreadable shortcut \"" +
+                          item->accelerator + "\"");
       }
       if (std::find(accels.begin(), accels.end(), item->accelerator) == accels.end()) {
         accels.push_back(item->accelerator);

@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "host/core/menu_model.hpp"
+#include "util/result.hpp"
 
 namespace fuelog::host {
 
@@ -26,8 +26,9 @@ public:
 
   // Builds the menubar, makes it the application's menubar and registers its actions and
   // accelerators. Fails with a message naming the fault (an accelerator GTK cannot read).
-  static std::variant<std::unique_ptr<MenuBar>, std::string> install(
-      GtkApplication* application, const std::vector<Menu>& menus, MenuActionHandler handler);
+  static Result<std::unique_ptr<MenuBar>> install(GtkApplication* application,
+                                                  const std::vector<Menu>& menus,
+                                                  MenuActionHandler handler);
 
 private:
   MenuBar(GtkApplication* application, MenuActionHandler handler);
@@ -42,8 +43,5 @@ private:
   std::vector<std::string> action_names_;
   std::vector<std::unique_ptr<ActionBinding>> bindings_;
 };
-
-// The name of the application action ("app.<name>") that carries `action`.
-const char* menu_action_name(MenuAction action);
 
 }  // namespace fuelog::host

@@ -3,7 +3,7 @@
 #include <gio/gio.h>
 
 #include "host/core/asset_serving.hpp"
-#include "host/navigation_rules.hpp"
+#include "host/core/navigation_rules.hpp"
 
 namespace fuelog::host {
 

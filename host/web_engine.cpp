@@ -4,10 +4,10 @@
 
 namespace fuelog::host {
 
-std::variant<std::unique_ptr<WebEngine>, std::string> WebEngine::create() {
+Result<std::unique_ptr<WebEngine>> WebEngine::create() {
   std::unique_ptr<WebEngine> engine(new WebEngine());
   engine->context_ = g_object_ptr<WebKitWebContext>::adopt(webkit_web_context_new());
-  if (!engine->context_) return std::string("the web context could not be created");
+  if (!engine->context_) return Unexpected("the web context could not be created");
   register_asset_scheme(engine->context_.get());
   return engine;
 }

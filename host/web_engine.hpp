@@ -8,10 +8,9 @@
 #include <webkit/webkit.h>
 
 #include <memory>
-#include <string>
-#include <variant>
 
 #include "host/g_object_ptr.hpp"
+#include "util/result.hpp"
 
 namespace fuelog::host {
 
@@ -19,7 +18,7 @@ class WebEngine {
 public:
   // The context with the private scheme registered. Fails with a message naming what could
   // not be made.
-  static std::variant<std::unique_ptr<WebEngine>, std::string> create();
+  static Result<std::unique_ptr<WebEngine>> create();
 
   WebEngine(const WebEngine&) = delete;
   WebEngine& operator=(const WebEngine&) = delete;

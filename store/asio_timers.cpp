@@ -1,4 +1,4 @@
-#include "asio_timers.hpp"
+#include "store/asio_timers.hpp"
 
 #include <asio/error.hpp>
 #include <asio/steady_timer.hpp>

@@ -4,7 +4,7 @@
 
 #include <asio/any_io_executor.hpp>
 
-#include "timers.hpp"
+#include "store/timers.hpp"
 
 namespace fuelog::store {
 

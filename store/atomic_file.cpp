@@ -1,4 +1,4 @@
-#include "atomic_file.hpp"
+#include "store/atomic_file.hpp"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <random>
 
-#include "store_paths.hpp"
+#include "store/store_paths.hpp"
 
 namespace fuelog::store {
 namespace {
@@ -28,25 +28,26 @@ std::string random_hex_suffix() {
 }
 
 // Writes and flushes an open new file, then gives it its permission bits.
-std::error_code fill(FileSystem& file_system, const UniqueFd& file, std::string_view bytes,
-                     std::optional<mode_t> mode) {
-  if (auto error = file_system.write_all(file.get(), bytes)) return error;
-  if (auto error = file_system.sync(file.get())) return error;
+OsResult<void> fill(FileSystem& file_system, const UniqueFd& file, std::string_view bytes,
+                    std::optional<mode_t> mode) {
+  if (auto written = file_system.write_all(file.get(), bytes); !written) return written;
+  if (auto synced = file_system.sync(file.get()); !synced) return synced;
   if (mode) return file_system.set_mode(file.get(), *mode);
   return {};
 }
 
 }  // namespace
 
-std::error_code make_directories(FileSystem& file_system, const std::string& directory) {
-  std::error_code error = file_system.make_directory(directory);
-  if (!error || error.value() == EEXIST) return {};
-  if (error.value() != ENOENT) return error;
+OsResult<void> make_directories(FileSystem& file_system, const std::string& directory) {
+  OsResult<void> made = file_system.make_directory(directory);
+  if (made || failed_with(made, EEXIST)) return {};
+  if (!failed_with(made, ENOENT)) return made;
   if (auto parent = parent_directory(directory); parent && *parent != directory) {
-    if (auto parent_error = make_directories(file_system, *parent)) return parent_error;
+    if (auto parent_made = make_directories(file_system, *parent); !parent_made) return parent_made;
   }
-  error = file_system.make_directory(directory);
-  return error && error.value() != EEXIST ? error : std::error_code{};
+  made = file_system.make_directory(directory);
+  if (failed_with(made, EEXIST)) return {};
+  return made;
 }
 
 std::string temporary_name_prefix(std::string_view file_name) { return "." + std::string(file_name) + ".tmp-"; }
@@ -62,38 +63,38 @@ bool is_temporary_of(std::string_view entry_name, std::string_view file_name) {
   return true;
 }
 
-Replaced replace_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
-                      std::optional<mode_t> mode) {
+OsResult<Replaced> replace_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
+                                std::optional<mode_t> mode) {
   const std::string directory = parent_directory(path).value_or("/");
-  UniqueFd temporary;
   std::string temporary_path;
-  std::error_code error;
-  for (int attempt = 0; attempt < 16; ++attempt) {
+  OsResult<UniqueFd> created = Unexpected(os_error(EEXIST));  // until a name is free
+  for (int attempt = 0; attempt < 16 && failed_with(created, EEXIST); ++attempt) {
     temporary_path = directory + "/" + temporary_name_prefix(file_name(path)) + random_hex_suffix();
-    error = file_system.create_exclusive(temporary_path, temporary);
-    if (!error || error.value() != EEXIST) break;
+    created = file_system.create_exclusive(temporary_path);
   }
-  if (error) return {error, {}};
+  if (!created) return Unexpected(created.error());
 
-  error = fill(file_system, temporary, bytes, mode);
+  UniqueFd temporary = *std::move(created);
+  OsResult<void> written = fill(file_system, temporary, bytes, mode);
   temporary.reset();
-  if (!error) error = file_system.rename(temporary_path, path);
-  if (error) {
+  if (written) written = file_system.rename(temporary_path, path);
+  if (!written) {
     (void)file_system.remove(temporary_path);
-    return {error, {}};
+    return Unexpected(written.error());
   }
   // The rename is durable only once the directory entry is on disk.
-  return {{}, file_system.sync_directory(directory)};
+  return Replaced{file_system.sync_directory(directory)};
 }
 
-std::error_code create_file_exclusively(FileSystem& file_system, const std::string& path,
-                                        std::string_view bytes, mode_t mode) {
-  UniqueFd file;
-  if (auto error = file_system.create_exclusive(path, file)) return error;
-  auto error = fill(file_system, file, bytes, mode);
+OsResult<void> create_file_exclusively(FileSystem& file_system, const std::string& path, std::string_view bytes,
+                                       mode_t mode) {
+  OsResult<UniqueFd> created = file_system.create_exclusive(path);
+  if (!created) return Unexpected(created.error());
+  UniqueFd file = *std::move(created);
+  OsResult<void> written = fill(file_system, file, bytes, mode);
   file.reset();
-  if (error) (void)file_system.remove(path);
-  return error;
+  if (!written) (void)file_system.remove(path);
+  return written;
 }
 
 }  // namespace fuelog::store

@@ -8,36 +8,35 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
-#include "file_system.hpp"
+#include "store/file_system.hpp"
+#include "store/os_error.hpp"
 
 namespace fuelog::store {
 
 // mkdir -p through the file system, each new directory 0777 narrowed by the file-creation mask.
-std::error_code make_directories(FileSystem& file_system, const std::string& directory);
+OsResult<void> make_directories(FileSystem& file_system, const std::string& directory);
 
 // Temporary files follow one pattern: "." + name + ".tmp-" + 16 hex digits. Only a crash
 // mid-write leaves one behind.
 std::string temporary_name_prefix(std::string_view file_name);
 bool is_temporary_of(std::string_view entry_name, std::string_view file_name);
 
+// The target holds the new bytes; when the directory could not be flushed after the rename,
+// its new entry may not survive a power loss.
 struct Replaced {
-  // The write failed and the target is as it was.
-  std::error_code error;
-  // The target holds the new bytes, but the directory entry may not survive a power loss.
-  std::error_code directory_flush_error;
+  OsResult<void> directory_flush;
 };
 
-// Replaces or creates the file at `path` (whose directory exists) with `bytes`. `mode` gives
-// the new file's permission bits; without it the file keeps what creation gave it (0666
-// narrowed by the file-creation mask).
-Replaced replace_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
-                      std::optional<mode_t> mode);
+// Replaces or creates the file at `path` (whose directory exists) with `bytes`; on failure the
+// target is as it was. `mode` gives the new file's permission bits; without it the file keeps
+// what creation gave it (0666 narrowed by the file-creation mask).
+OsResult<Replaced> replace_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
+                                std::optional<mode_t> mode);
 
 // Writes `bytes` as a new file named `path`, flushed, with permission bits `mode`; EEXIST when
 // the name is taken, and a failure part-way leaves no file.
-std::error_code create_file_exclusively(FileSystem& file_system, const std::string& path,
-                                        std::string_view bytes, mode_t mode);
+OsResult<void> create_file_exclusively(FileSystem& file_system, const std::string& path, std::string_view bytes,
+                                       mode_t mode);
 
 }  // namespace fuelog::store

@@ -1,15 +1,14 @@
-#include "backups.hpp"
+#include "store/backups.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <variant>
 #include <vector>
 
-#include "atomic_file.hpp"
-#include "json/reader.hpp"
-#include "os_error.hpp"
-#include "store_paths.hpp"
+#include "store/atomic_file.hpp"
+#include "store/json/reader.hpp"
+#include "store/os_error.hpp"
+#include "store/store_paths.hpp"
 
 namespace fuelog::store {
 namespace {
@@ -78,18 +77,20 @@ void back_up(FileSystem& file_system, const BackupPlace& place, const std::strin
 
   std::error_code exists_error;
   if (std::filesystem::exists(std::filesystem::symlink_status(copy, exists_error))) return;  // made earlier today
-  FileContents contents;
-  if (auto error = file_system.read_file(source, contents)) {
-    if (error.value() != ENOENT) failed("reading", error);  // no file yet: nothing to keep
+  const OsResult<FileContents> contents = file_system.read_file(source);
+  if (!contents) {
+    if (!failed_with(contents, ENOENT)) failed("reading", contents.error());  // no file yet: nothing to keep
     return;
   }
-  if (auto error = make_directories(file_system, day_directory)) return failed("creating the folder", error);
-  const Replaced replaced = replace_file(file_system, copy, contents.bytes, contents.mode);
-  if (replaced.error) return failed("writing", replaced.error);
+  const OsResult<void> made = make_directories(file_system, day_directory);
+  if (!made) return failed("creating the folder", made.error());
+  const OsResult<Replaced> replaced = replace_file(file_system, copy, contents->bytes, contents->mode);
+  if (!replaced) return failed("writing", replaced.error());
   if (log) {
     log(LogLevel::info, "backed up " + source + " as " + copy);
-    if (replaced.directory_flush_error) {
-      log(LogLevel::warning, "the folder of " + copy + " could not be flushed: " + os_error_text(replaced.directory_flush_error));
+    if (!replaced->directory_flush) {
+      log(LogLevel::warning,
+          "the folder of " + copy + " could not be flushed: " + os_error_text(replaced->directory_flush.error()));
     }
   }
   remove_old_days(place.directory, day, log);
@@ -98,17 +99,17 @@ void back_up(FileSystem& file_system, const BackupPlace& place, const std::strin
 std::optional<UsableBackup> newest_usable_backup(FileSystem& file_system, const BackupPlace& place, const Logger& log) {
   for (const std::string& day : day_folders(place.directory)) {
     const std::string path = place.directory + "/" + day + "/" + place.name;
-    FileContents file;
-    if (auto error = file_system.read_file(path, file)) {
-      if (error.value() != ENOENT && log) {
-        log(LogLevel::warning, "backup " + path + " cannot be read (" + os_error_text(error) + "); skipped");
+    const OsResult<FileContents> file = file_system.read_file(path);
+    if (!file) {
+      if (!failed_with(file, ENOENT) && log) {
+        log(LogLevel::warning, "backup " + path + " cannot be read (" + os_error_text(file.error()) + "); skipped");
       }
       continue;
     }
-    auto parsed = json::parse_object(file.bytes);
-    if (auto* contents = std::get_if<json::Object>(&parsed)) return UsableBackup{std::move(*contents), day, path};
+    auto parsed = json::parse_object(file->bytes);
+    if (parsed) return UsableBackup{*std::move(parsed), day, path};
     if (log) {
-      const auto& failure = std::get<json::ParseFailure>(parsed);
+      const json::ParseFailure& failure = parsed.error();
       log(LogLevel::warning, "backup " + path + " does not parse (" + failure.reason + " at byte " +
                                  std::to_string(failure.offset) + "); skipped");
     }

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "file_system.hpp"
-#include "json/value.hpp"
-#include "logger.hpp"
+#include "store/file_system.hpp"
+#include "store/json/value.hpp"
+#include "store/logger.hpp"
 
 namespace fuelog::store {
 

@@ -1,4 +1,4 @@
-#include "clock.hpp"
+#include "store/clock.hpp"
 
 #include <array>
 #include <ctime>

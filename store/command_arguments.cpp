@@ -1,50 +1,53 @@
-#include "command_arguments.hpp"
+#include "store/command_arguments.hpp"
 
 #include <limits>
-#include <variant>
 
-#include "json/reader.hpp"
+#include "store/json/reader.hpp"
 
 namespace fuelog::store {
 
-CommandArguments::CommandArguments(std::string_view command, std::string_view arguments_json)
-    : command_(command) {
+Result<CommandArguments> CommandArguments::read(StoreCommand command, std::string_view arguments_json) {
   auto parsed = json::parse_object(arguments_json);
-  if (auto* failure = std::get_if<json::ParseFailure>(&parsed)) {
-    throw CommandFailure("invalid arguments for command " + command_ + ": " + failure->reason);
+  if (!parsed) {
+    return Unexpected("invalid arguments for command " + std::string(store_command_name(command)) + ": " +
+                      parsed.error().reason);
   }
-  arguments_ = std::get<json::Object>(std::move(parsed));
+  return CommandArguments(command, *std::move(parsed));
 }
 
-const json::Value& CommandArguments::required(std::string_view name) const {
+Result<const json::Value*> CommandArguments::required(std::string_view name) const {
   const auto found = arguments_.find(name);
   if (found == arguments_.end()) {
-    throw CommandFailure("command " + command_ + " missing required key " + std::string(name));
+    return Unexpected("command " + command_ + " missing required key " + std::string(name));
   }
-  return found->second;
+  return &found->second;
 }
 
-void CommandArguments::wrong_kind(std::string_view name, std::string_view expected) const {
-  throw CommandFailure("invalid type for key " + std::string(name) + " of command " + command_ +
-                       ": expected " + std::string(expected));
+Unexpected<std::string> CommandArguments::wrong_kind(std::string_view name, std::string_view expected) const {
+  return Unexpected("invalid type for key " + std::string(name) + " of command " + command_ + ": expected " +
+                    std::string(expected));
 }
 
-std::uint32_t CommandArguments::resource_id(std::string_view name) const {
-  const json::Value& argument = required(name);
-  if (!argument.is_unsigned() || argument.as_unsigned() > std::numeric_limits<std::uint32_t>::max()) {
-    wrong_kind(name, "an unsigned 32-bit integer");
+Result<std::uint32_t> CommandArguments::resource_id(std::string_view name) const {
+  const auto argument = required(name);
+  if (!argument) return Unexpected(argument.error());
+  const json::Value& value = **argument;
+  if (!value.is_unsigned() || value.as_unsigned() > std::numeric_limits<std::uint32_t>::max()) {
+    return wrong_kind(name, "an unsigned 32-bit integer");
   }
-  return static_cast<std::uint32_t>(argument.as_unsigned());
+  return static_cast<std::uint32_t>(value.as_unsigned());
 }
 
-const std::string& CommandArguments::text(std::string_view name) const {
-  const json::Value& argument = required(name);
-  if (!argument.is_string()) wrong_kind(name, "a string");
-  return argument.as_string();
+Result<std::string> CommandArguments::text(std::string_view name) const {
+  const auto argument = required(name);
+  if (!argument) return Unexpected(argument.error());
+  const json::Value& value = **argument;
+  if (!value.is_string()) return wrong_kind(name, "a string");
+  return value.as_string();
 }
 
-json::Value CommandArguments::take_value(std::string_view name) {
-  (void)required(name);
+Result<json::Value> CommandArguments::take_value(std::string_view name) {
+  if (const auto argument = required(name); !argument) return Unexpected(argument.error());
   return std::move(arguments_.find(name)->second);
 }
 

@@ -4,34 +4,33 @@
 // page sees, naming the command and the argument.
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "json/value.hpp"
+#include "store/json/value.hpp"
+#include "store/store_command.hpp"
+#include "util/result.hpp"
 
 namespace fuelog::store {
 
-// A command that cannot be carried out; what() is the failure text of the answer.
-class CommandFailure : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
-
 class CommandArguments {
 public:
-  // Throws CommandFailure when the text is not one JSON object.
-  CommandArguments(std::string_view command, std::string_view arguments_json);
+  // Fails when the text is not one JSON object.
+  static Result<CommandArguments> read(StoreCommand command, std::string_view arguments_json);
 
-  // Each throws CommandFailure when the argument is missing or of the wrong kind.
-  std::uint32_t resource_id(std::string_view name) const;
-  const std::string& text(std::string_view name) const;
+  // Each fails when the argument is missing or of the wrong kind.
+  Result<std::uint32_t> resource_id(std::string_view name) const;
+  Result<std::string> text(std::string_view name) const;
   // Moves the argument out: a value can be large (a whole food list).
-  json::Value take_value(std::string_view name);
+  Result<json::Value> take_value(std::string_view name);
 
 private:
-  const json::Value& required(std::string_view name) const;
-  [[noreturn]] void wrong_kind(std::string_view name, std::string_view expected) const;
+  CommandArguments(StoreCommand command, json::Object arguments)
+      : command_(store_command_name(command)), arguments_(std::move(arguments)) {}
+
+  // The argument, never null.
+  Result<const json::Value*> required(std::string_view name) const;
+  Unexpected<std::string> wrong_kind(std::string_view name, std::string_view expected) const;
 
   std::string command_;
   json::Object arguments_;

@@ -1,4 +1,4 @@
-#include "data_directory.hpp"
+#include "store/data_directory.hpp"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "store_service.hpp"
+#include "store/store_service.hpp"
 
 namespace fuelog::store {
 namespace {

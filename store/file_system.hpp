@@ -6,9 +6,9 @@
 
 #include <string>
 #include <string_view>
-#include <system_error>
 
-#include "unique_fd.hpp"
+#include "store/os_error.hpp"
+#include "store/unique_fd.hpp"
 
 namespace fuelog::store {
 
@@ -23,36 +23,36 @@ public:
 
   // The whole of a regular file: ENOENT when there is none, EISDIR or EINVAL when the name is
   // not a regular file.
-  virtual std::error_code read_file(const std::string& path, FileContents& contents) = 0;
+  virtual OsResult<FileContents> read_file(const std::string& path) = 0;
 
   // mkdir with 0777, narrowed by the process's file-creation mask.
-  virtual std::error_code make_directory(const std::string& path) = 0;
+  virtual OsResult<void> make_directory(const std::string& path) = 0;
   // Creates a new file for writing, never through a link and never reusing an existing one;
   // 0666 narrowed by the file-creation mask.
-  virtual std::error_code create_exclusive(const std::string& path, UniqueFd& file) = 0;
-  virtual std::error_code write_all(int fd, std::string_view bytes) = 0;
-  virtual std::error_code sync(int fd) = 0;
-  virtual std::error_code set_mode(int fd, mode_t mode) = 0;
-  virtual std::error_code rename(const std::string& from, const std::string& to) = 0;
-  virtual std::error_code sync_directory(const std::string& path) = 0;
-  virtual std::error_code remove(const std::string& path) = 0;
+  virtual OsResult<UniqueFd> create_exclusive(const std::string& path) = 0;
+  virtual OsResult<void> write_all(int fd, std::string_view bytes) = 0;
+  virtual OsResult<void> sync(int fd) = 0;
+  virtual OsResult<void> set_mode(int fd, mode_t mode) = 0;
+  virtual OsResult<void> rename(const std::string& from, const std::string& to) = 0;
+  virtual OsResult<void> sync_directory(const std::string& path) = 0;
+  virtual OsResult<void> remove(const std::string& path) = 0;
   // A second name for an existing file; fails with EEXIST when the new name is taken.
-  virtual std::error_code link(const std::string& existing, const std::string& new_name) = 0;
+  virtual OsResult<void> link(const std::string& existing, const std::string& new_name) = 0;
 };
 
 // The real calls. Not final: tests derive from it to fail one step and pass the rest through.
 class PosixFileSystem : public FileSystem {
 public:
-  std::error_code read_file(const std::string& path, FileContents& contents) override;
-  std::error_code make_directory(const std::string& path) override;
-  std::error_code create_exclusive(const std::string& path, UniqueFd& file) override;
-  std::error_code write_all(int fd, std::string_view bytes) override;
-  std::error_code sync(int fd) override;
-  std::error_code set_mode(int fd, mode_t mode) override;
-  std::error_code rename(const std::string& from, const std::string& to) override;
-  std::error_code sync_directory(const std::string& path) override;
-  std::error_code remove(const std::string& path) override;
-  std::error_code link(const std::string& existing, const std::string& new_name) override;
+  OsResult<FileContents> read_file(const std::string& path) override;
+  OsResult<void> make_directory(const std::string& path) override;
+  OsResult<UniqueFd> create_exclusive(const std::string& path) override;
+  OsResult<void> write_all(int fd, std::string_view bytes) override;
+  OsResult<void> sync(int fd) override;
+  OsResult<void> set_mode(int fd, mode_t mode) override;
+  OsResult<void> rename(const std::string& from, const std::string& to) override;
+  OsResult<void> sync_directory(const std::string& path) override;
+  OsResult<void> remove(const std::string& path) override;
+  OsResult<void> link(const std::string& existing, const std::string& new_name) override;
 };
 
 }  // namespace fuelog::store

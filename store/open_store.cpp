@@ -1,6 +1,6 @@
-#include "open_store.hpp"
+#include "store/open_store.hpp"
 
-#include "json/writer.hpp"
+#include "store/json/writer.hpp"
 
 namespace fuelog::store {
 namespace {
@@ -42,7 +42,7 @@ std::pair<json::Value, bool> OpenStore::get(const std::string& key) {
   return {found->second, true};
 }
 
-std::optional<std::string> OpenStore::set(const std::string& key, json::Value value) {
+Result<void> OpenStore::set(const std::string& key, json::Value value) {
   // Counted before the lock: a value's written form can be hundreds of times the text that
   // brought it (each nesting level indents every line below it), and a store whose file
   // cannot be written fails every save until the value changes.
@@ -54,24 +54,24 @@ std::optional<std::string> OpenStore::set(const std::string& key, json::Value va
     const std::size_t bytes = written_bytes_ - old_member + new_member;
     // A store that is over the limit already (a file written by hand) may still shrink.
     if (bytes > settings_.max_file_bytes && bytes > written_bytes_) {
-      return "the value of " + key + " is too large: the store file " + path_ + " would exceed its limit of " +
-             std::to_string(settings_.max_file_bytes) + " bytes";
+      return Unexpected("the value of " + key + " is too large: the store file " + path_ +
+                        " would exceed its limit of " + std::to_string(settings_.max_file_bytes) + " bytes");
     }
     contents_.insert_or_assign(key, std::move(value));
     member_bytes_.insert_or_assign(key, new_member);
     written_bytes_ = bytes;
   }
   const std::lock_guard lock(pending_mutex_);
-  if (finished_) return std::nullopt;
+  if (finished_) return {};
   save_pending_ = true;
   const std::uint64_t generation = ++generation_;
   timer_->arm(settings_.autosave_delay, [weak = weak_from_this(), generation] {
     if (auto self = weak.lock()) self->on_autosave_due(generation);
   });
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> OpenStore::save() {
+Result<void> OpenStore::save() {
   end_pending_save();
   return write_file();
 }
@@ -109,40 +109,39 @@ bool OpenStore::end_pending_save() {
   return was_pending;
 }
 
-std::optional<std::string> OpenStore::write_file() {
+Result<void> OpenStore::write_file() {
   const std::lock_guard lock(contents_mutex_);
   const std::string bytes = json::write_document(contents_);
   const auto now = settings_.clock();
-  auto failure = save_store_file(
+  Result<void> saved = save_store_file(
       settings_.file_system, path_, bytes, [&](const std::string& target) { return before_replacing(target, now); },
       settings_.log);
-  if (!failure) file_unparsable_ = false;
-  return failure;
+  if (saved) file_unparsable_ = false;
+  return saved;
 }
 
 void OpenStore::write_file_logging_failure() {
-  if (auto failure = write_file(); failure && settings_.log) {
-    settings_.log(LogLevel::error, "failed to save store " + path_ + " with error " + *failure);
+  if (const Result<void> saved = write_file(); !saved && settings_.log) {
+    settings_.log(LogLevel::error, "failed to save store " + path_ + " with error " + saved.error());
   }
 }
 
-std::optional<std::string> OpenStore::before_replacing(const std::string& target,
-                                                       std::chrono::system_clock::time_point now) {
+Result<void> OpenStore::before_replacing(const std::string& target, std::chrono::system_clock::time_point now) {
   if (file_unparsable_) {
     // Its copy is made once; the unparsable bytes are not worth a backup as well.
-    if (kept_aside_) return std::nullopt;
-    KeptAside kept = keep_aside(settings_.file_system, target, now, settings_.log);
-    if (kept.failure) return kept.failure;
+    if (kept_aside_) return {};
+    const Result<std::optional<std::string>> kept = keep_aside(settings_.file_system, target, now, settings_.log);
+    if (!kept) return Unexpected(kept.error());
     kept_aside_ = true;
-    return std::nullopt;
+    return {};
   }
-  if (!backups_) return std::nullopt;
+  if (!backups_) return {};
   // One try a day: a backup that fails is logged, and the save goes on without it.
   std::string day = local_day(now);
-  if (day == backed_up_day_) return std::nullopt;
+  if (day == backed_up_day_) return {};
   back_up(settings_.file_system, *backups_, day, target, settings_.log);
   backed_up_day_ = std::move(day);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace fuelog::store

@@ -17,13 +17,14 @@
 #include <string>
 #include <utility>
 
-#include "backups.hpp"
-#include "clock.hpp"
-#include "file_system.hpp"
-#include "json/value.hpp"
-#include "logger.hpp"
-#include "store_file.hpp"
-#include "timers.hpp"
+#include "store/backups.hpp"
+#include "store/clock.hpp"
+#include "store/file_system.hpp"
+#include "store/json/value.hpp"
+#include "store/logger.hpp"
+#include "store/store_file.hpp"
+#include "store/timers.hpp"
+#include "util/result.hpp"
 
 namespace fuelog::store {
 
@@ -48,12 +49,11 @@ public:
   // The value, and whether the key exists; an absent key gives null and false.
   std::pair<json::Value, bool> get(const std::string& key);
   // Replaces or adds the key, then (re)starts the automatic save. A value that would make the
-  // file larger than the limit is refused with the failure text, and the store stays as it was.
-  std::optional<std::string> set(const std::string& key, json::Value value);
+  // file larger than the limit is refused, and the store stays as it was.
+  Result<void> set(const std::string& key, json::Value value);
 
-  // Ends a pending automatic save without it writing, then writes the file. Answers the
-  // failure text, if any.
-  std::optional<std::string> save();
+  // Ends a pending automatic save without it writing, then writes the file.
+  Result<void> save();
 
   // For the service's end: no timer runs after this, and a save that was pending is written now.
   void finish();
@@ -62,11 +62,11 @@ private:
   void on_autosave_due(std::uint64_t generation);
   // True when a save was pending.
   bool end_pending_save();
-  std::optional<std::string> write_file();
+  Result<void> write_file();
   // For the saves that nobody waits for: the automatic one and the one at the service's end.
   void write_file_logging_failure();
   // Keeps the unparsable file aside, or backs up the file once a day; under the contents lock.
-  std::optional<std::string> before_replacing(const std::string& target, std::chrono::system_clock::time_point now);
+  Result<void> before_replacing(const std::string& target, std::chrono::system_clock::time_point now);
 
   const std::string path_;
   const SaveSettings& settings_;

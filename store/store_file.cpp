@@ -1,4 +1,4 @@
-#include "store_file.hpp"
+#include "store/store_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,17 +8,17 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
-#include <variant>
 
-#include "atomic_file.hpp"
-#include "json/reader.hpp"
-#include "os_error.hpp"
-#include "store_paths.hpp"
+#include "store/atomic_file.hpp"
+#include "store/json/reader.hpp"
+#include "store/os_error.hpp"
+#include "store/store_paths.hpp"
 
 namespace fuelog::store {
 namespace {
 
-std::optional<std::string> failure(const std::error_code& error) { return os_error_text(error); }
+// A failure as the page sees it.
+Unexpected<std::string> failure(const std::error_code& error) { return Unexpected(os_error_text(error)); }
 
 struct ReplaceTarget {
   std::string path;                 // the file that the rename replaces
@@ -39,27 +39,19 @@ std::string through_link(const std::string& path) {
 
 // The file that a save replaces. A store file that is a symbolic link is written through it,
 // so the link survives the save.
-std::variant<ReplaceTarget, std::error_code> replace_target(const std::string& path) {
+OsResult<ReplaceTarget> replace_target(const std::string& path) {
   ReplaceTarget target{through_link(path), std::nullopt};
   struct stat status {};
   if (::stat(target.path.c_str(), &status) != 0) {
     if (errno == ENOENT) return target;
-    return os_error(errno);
+    return Unexpected(os_error(errno));
   }
-  if (S_ISDIR(status.st_mode)) return os_error(EISDIR);
+  if (S_ISDIR(status.st_mode)) return Unexpected(os_error(EISDIR));
   // A file that the user may not write stays as it is, as it would for a program that opens
   // it for writing: the rename would otherwise replace it regardless of its mode.
-  if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) return os_error(errno);
+  if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) return Unexpected(os_error(errno));
   target.keep_mode = status.st_mode & 07777;
   return target;
-}
-
-// The unusable file's state for the log: why it could not be used.
-std::string unusable_reason(const std::error_code& read_error, const std::optional<json::ParseFailure>& parse_failure) {
-  if (parse_failure) {
-    return "does not parse (" + parse_failure->reason + " at byte " + std::to_string(parse_failure->offset) + ")";
-  }
-  return "cannot be read (" + os_error_text(read_error) + ")";
 }
 
 }  // namespace
@@ -68,23 +60,23 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
                                 const std::optional<BackupPlace>& backups,
                                 std::chrono::system_clock::time_point now, const Logger& log) {
   LoadedStoreFile loaded;
-  FileContents file;
-  const std::error_code read_error = file_system.read_file(path, file);
-  if (read_error.value() == ENOENT) {
+  const OsResult<FileContents> file = file_system.read_file(path);
+  if (failed_with(file, ENOENT)) {
     if (log) log(LogLevel::info, "store file " + path + " does not exist yet; the store starts empty");
     return loaded;
   }
-  std::optional<json::ParseFailure> parse_failure;
-  if (!read_error) {
-    auto parsed = json::parse_object(file.bytes);
-    if (auto* contents = std::get_if<json::Object>(&parsed)) {
-      loaded.contents = std::move(*contents);
+  std::string reason;  // why the file cannot be used, for the log
+  if (!file) {
+    reason = "cannot be read (" + os_error_text(file.error()) + ")";
+  } else {
+    auto parsed = json::parse_object(file->bytes);
+    if (parsed) {
+      loaded.contents = *std::move(parsed);
       return loaded;
     }
-    parse_failure = std::get<json::ParseFailure>(std::move(parsed));
+    reason = "does not parse (" + parsed.error().reason + " at byte " + std::to_string(parsed.error().offset) + ")";
     loaded.unparsable = true;
   }
-  const std::string reason = unusable_reason(read_error, parse_failure);
 
   std::optional<UsableBackup> backup = backups ? newest_usable_backup(file_system, *backups, log) : std::nullopt;
   if (!backup) {
@@ -100,11 +92,12 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
   Recovery recovery{backup->day, backup->path, std::nullopt};
   if (loaded.unparsable) {
     // At once rather than at the first save, so that the user can be told where it is.
-    KeptAside kept = keep_aside(file_system, through_link(path), now, log);
-    loaded.kept_aside = !kept.failure;
-    recovery.kept_aside_as = std::move(kept.copy);
-    if (kept.failure && log) {
-      log(LogLevel::warning, "store file " + path + " could not be kept aside yet (" + *kept.failure +
+    Result<std::optional<std::string>> kept = keep_aside(file_system, through_link(path), now, log);
+    loaded.kept_aside = kept.has_value();
+    if (kept) {
+      recovery.kept_aside_as = *std::move(kept);
+    } else if (log) {
+      log(LogLevel::warning, "store file " + path + " could not be kept aside yet (" + kept.error() +
                                  "); the first save tries again");
     }
   }
@@ -127,7 +120,7 @@ void remove_stale_temporaries(const std::string& path, FileSystem& file_system, 
     const std::string entry_name = entry->path().filename().string();
     if (!is_temporary_of(entry_name, name)) continue;
     const std::string stale = *directory + "/" + entry_name;
-    if (!file_system.remove(stale) && log) {
+    if (file_system.remove(stale) && log) {
       log(LogLevel::info, "removed " + stale + ", left by a save that did not finish");
     }
   }
@@ -142,58 +135,55 @@ std::string kept_aside_name(const std::string& path, std::chrono::system_clock::
   return path + ".corrupt-" + stamp.data();
 }
 
-KeptAside keep_aside(FileSystem& file_system, const std::string& path, std::chrono::system_clock::time_point when,
-                     const Logger& log) {
+Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std::string& path,
+                                              std::chrono::system_clock::time_point when, const Logger& log) {
   const std::string base = kept_aside_name(path, when);
   // Read only once a link has been refused, and then once.
   std::optional<FileContents> contents;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string copy = attempt == 0 ? base : base + "-" + std::to_string(attempt);
-    std::error_code error;
+    OsResult<void> made;
     if (!contents) {
-      error = file_system.link(path, copy);
+      made = file_system.link(path, copy);
       // Some file systems (and hardened kernels) refuse hard links; a copy keeps the bytes as well.
-      if (error && error.value() != EEXIST && error.value() != ENOENT) {
-        contents.emplace();
-        if (auto read_error = file_system.read_file(path, *contents)) {
-          if (read_error.value() == ENOENT) return {};  // gone since it was read: nothing to keep
-          return {std::nullopt, failure(read_error)};
-        }
+      if (!made && !failed_with(made, EEXIST) && !failed_with(made, ENOENT)) {
+        OsResult<FileContents> read = file_system.read_file(path);
+        if (failed_with(read, ENOENT)) return std::nullopt;  // gone since it was read: nothing to keep
+        if (!read) return failure(read.error());
+        contents = *std::move(read);
       }
     }
-    if (contents) error = create_file_exclusively(file_system, copy, contents->bytes, contents->mode);
-    if (!error) {
+    if (contents) made = create_file_exclusively(file_system, copy, contents->bytes, contents->mode);
+    if (made) {
       if (log) log(LogLevel::warning, "kept the unparsable store file " + path + " as " + copy);
-      return {copy, std::nullopt};
+      return copy;
     }
-    if (error.value() == ENOENT) return {};  // gone since it was read: nothing to keep
-    if (error.value() != EEXIST) return {std::nullopt, failure(error)};
+    if (failed_with(made, ENOENT)) return std::nullopt;  // gone since it was read: nothing to keep
+    if (!failed_with(made, EEXIST)) return failure(made.error());
   }
-  return {std::nullopt, failure(os_error(EEXIST))};
+  return failure(os_error(EEXIST));
 }
 
-std::optional<std::string> save_store_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
-                                           const BeforeReplacing& before_replacing, const Logger& log) {
+Result<void> save_store_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
+                             const BeforeReplacing& before_replacing, const Logger& log) {
   const auto directory = parent_directory(path);
-  if (!directory) return std::string("invalid store path");
-  if (auto error = make_directories(file_system, *directory)) return failure(error);
+  if (!directory) return Unexpected("invalid store path");
+  if (auto made = make_directories(file_system, *directory); !made) return failure(made.error());
 
-  auto target_or_error = replace_target(path);
-  if (auto* error = std::get_if<std::error_code>(&target_or_error)) return failure(*error);
-  const ReplaceTarget target = std::get<ReplaceTarget>(std::move(target_or_error));
-
+  const OsResult<ReplaceTarget> target = replace_target(path);
+  if (!target) return failure(target.error());
   if (before_replacing) {
-    if (auto stopped = before_replacing(target.path)) return stopped;
+    if (auto ready = before_replacing(target->path); !ready) return ready;
   }
-  const Replaced replaced = replace_file(file_system, target.path, bytes, target.keep_mode);
-  if (replaced.error) return failure(replaced.error);
-  if (replaced.directory_flush_error && log) {
+  const OsResult<Replaced> replaced = replace_file(file_system, target->path, bytes, target->keep_mode);
+  if (!replaced) return failure(replaced.error());
+  if (!replaced->directory_flush && log) {
     // The file holds the new bytes and the program goes on with them; only a power loss before
     // the system writes the folder out could bring the old file back.
     log(LogLevel::warning, "saved store " + path + ", but its folder could not be flushed: " +
-                               os_error_text(replaced.directory_flush_error));
+                               os_error_text(replaced->directory_flush.error()));
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace fuelog::store

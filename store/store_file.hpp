@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "backups.hpp"
-#include "file_system.hpp"
-#include "json/value.hpp"
-#include "logger.hpp"
+#include "store/backups.hpp"
+#include "store/file_system.hpp"
+#include "store/json/value.hpp"
+#include "store/logger.hpp"
+#include "util/result.hpp"
 
 namespace fuelog::store {
 
@@ -47,22 +48,18 @@ void remove_stale_temporaries(const std::string& path, FileSystem& file_system, 
 std::string kept_aside_name(const std::string& path, std::chrono::system_clock::time_point when);
 
 // Gives the unparsable file at `path` a second name (a hard link, or where links are refused an
-// exclusively created copy), so that replacing it loses nothing. Answers the copy's path, none
-// when the file has gone, or the failure text.
-struct KeptAside {
-  std::optional<std::string> copy;
-  std::optional<std::string> failure;
-};
-KeptAside keep_aside(FileSystem& file_system, const std::string& path, std::chrono::system_clock::time_point when,
-                     const Logger& log);
+// exclusively created copy), so that replacing it loses nothing. Answers the copy's path, or
+// none when the file has gone.
+Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std::string& path,
+                                              std::chrono::system_clock::time_point when, const Logger& log);
 
 // Runs just before a save replaces the existing file at the given path (symbolic links
-// resolved); a failure text stops the save with the old file whole.
-using BeforeReplacing = std::function<std::optional<std::string>(const std::string& target)>;
+// resolved); a failure stops the save with the old file whole.
+using BeforeReplacing = std::function<Result<void>(const std::string& target)>;
 
-// Writes `bytes` as the file at `path`, creating missing directories. On failure answers the
-// text the page sees, and the old file is whole.
-std::optional<std::string> save_store_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
-                                           const BeforeReplacing& before_replacing, const Logger& log);
+// Writes `bytes` as the file at `path`, creating missing directories. A failure is the text
+// the page sees, and the old file is whole.
+Result<void> save_store_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
+                             const BeforeReplacing& before_replacing, const Logger& log);
 
 }  // namespace fuelog::store

@@ -1,4 +1,4 @@
-#include "store_paths.hpp"
+#include "store/store_paths.hpp"
 
 namespace fuelog::store {
 

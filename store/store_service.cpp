@@ -1,10 +1,11 @@
-#include "store_service.hpp"
+#include "store/store_service.hpp"
 
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -12,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "asio_timers.hpp"
-#include "backups.hpp"
-#include "command_arguments.hpp"
-#include "json/writer.hpp"
-#include "open_store.hpp"
-#include "store_file.hpp"
-#include "store_paths.hpp"
+#include "store/asio_timers.hpp"
+#include "store/backups.hpp"
+#include "store/command_arguments.hpp"
+#include "store/json/writer.hpp"
+#include "store/open_store.hpp"
+#include "store/store_file.hpp"
+#include "store/store_paths.hpp"
 
 namespace fuelog::store {
 
@@ -68,51 +69,91 @@ struct StoreService::Impl {
     commands_finished.wait(lock, done);
   }
 
-  CommandAnswer run(std::string_view command, std::string_view arguments_json) {
+  CommandAnswer run(StoreCommand command, std::string_view arguments_json) {
     try {
-      if (command == "load") {
-        const CommandArguments arguments(command, arguments_json);
-        return answer(json::Value(static_cast<std::uint64_t>(load(arguments.text("path")))));
+      Result<CommandArguments> arguments = CommandArguments::read(command, arguments_json);
+      if (!arguments) return Unexpected(arguments.error());
+      switch (command) {
+        case StoreCommand::load: return load_command(*arguments);
+        case StoreCommand::has: return has_command(*arguments);
+        case StoreCommand::get: return get_command(*arguments);
+        case StoreCommand::set: return set_command(*arguments);
+        case StoreCommand::save: return save_command(*arguments);
       }
-      if (command == "has") {
-        const CommandArguments arguments(command, arguments_json);
-        // Arguments are all checked before the store is looked up.
-        const std::uint32_t rid = arguments.resource_id("rid");
-        const std::string& key = arguments.text("key");
-        return answer(json::Value(store_of(rid)->has(key)));
-      }
-      if (command == "get") {
-        const CommandArguments arguments(command, arguments_json);
-        const std::uint32_t rid = arguments.resource_id("rid");
-        const std::string& key = arguments.text("key");
-        auto [value, exists] = store_of(rid)->get(key);
-        return answer(json::Value(json::Array{std::move(value), json::Value(exists)}));
-      }
-      if (command == "set") {
-        CommandArguments arguments(command, arguments_json);
-        const std::uint32_t rid = arguments.resource_id("rid");
-        const std::string& key = arguments.text("key");
-        json::Value value = arguments.take_value("value");
-        if (auto failure = store_of(rid)->set(key, std::move(value))) return {false, std::move(*failure)};
-        return answer(json::Value());
-      }
-      if (command == "save") {
-        const CommandArguments arguments(command, arguments_json);
-        if (auto failure = store_of(arguments.resource_id("rid"))->save()) return {false, std::move(*failure)};
-        return answer(json::Value());
-      }
-      return {false, "unknown store command " + std::string(command)};
-    } catch (const CommandFailure& failure) {
-      return {false, failure.what()};
+      // A StoreCommand comes only from parse_store_command, which makes none outside the enumeration.
+      std::abort();
     } catch (const std::exception& error) {
       // Out of memory and the like: the page gets a failure, the process goes on.
-      return {false, std::string("command ") + std::string(command) + " failed: " + error.what()};
+      return Unexpected("command " + std::string(store_command_name(command)) + " failed: " + error.what());
     }
   }
 
-  static CommandAnswer answer(const json::Value& value) { return {true, json::write_value(value)}; }
+  // Each command checks all its arguments before it looks up the store.
 
-  std::uint32_t load(const std::string& path_text) {
+  CommandAnswer load_command(const CommandArguments& arguments) {
+    const Result<std::string> path = arguments.text("path");
+    if (!path) return Unexpected(path.error());
+    const Result<std::uint32_t> id = load(*path);
+    if (!id) return Unexpected(id.error());
+    return answer(json::Value(static_cast<std::uint64_t>(*id)));
+  }
+
+  struct KeyInStore {
+    std::shared_ptr<OpenStore> store;
+    std::string key;
+  };
+
+  // The arguments of a command that reads one key: the store named by "rid", and "key".
+  Result<KeyInStore> key_in_store(const CommandArguments& arguments) {
+    const Result<std::uint32_t> rid = arguments.resource_id("rid");
+    if (!rid) return Unexpected(rid.error());
+    Result<std::string> key = arguments.text("key");
+    if (!key) return Unexpected(key.error());
+    Result<std::shared_ptr<OpenStore>> store = store_of(*rid);
+    if (!store) return Unexpected(store.error());
+    return KeyInStore{*std::move(store), *std::move(key)};
+  }
+
+  CommandAnswer has_command(const CommandArguments& arguments) {
+    const Result<KeyInStore> target = key_in_store(arguments);
+    if (!target) return Unexpected(target.error());
+    return answer(json::Value(target->store->has(target->key)));
+  }
+
+  CommandAnswer get_command(const CommandArguments& arguments) {
+    const Result<KeyInStore> target = key_in_store(arguments);
+    if (!target) return Unexpected(target.error());
+    auto [value, exists] = target->store->get(target->key);
+    return answer(json::Value(json::Array{std::move(value), json::Value(exists)}));
+  }
+
+  CommandAnswer set_command(CommandArguments& arguments) {
+    const Result<std::uint32_t> rid = arguments.resource_id("rid");
+    if (!rid) return Unexpected(rid.error());
+    const Result<std::string> key = arguments.text("key");
+    if (!key) return Unexpected(key.error());
+    Result<json::Value> value = arguments.take_value("value");
+    if (!value) return Unexpected(value.error());
+    const Result<std::shared_ptr<OpenStore>> store = store_of(*rid);
+    if (!store) return Unexpected(store.error());
+    Result<void> stored = (*store)->set(*key, *std::move(value));
+    if (!stored) return Unexpected(std::move(stored).error());
+    return answer(json::Value());
+  }
+
+  CommandAnswer save_command(const CommandArguments& arguments) {
+    const Result<std::uint32_t> rid = arguments.resource_id("rid");
+    if (!rid) return Unexpected(rid.error());
+    const Result<std::shared_ptr<OpenStore>> store = store_of(*rid);
+    if (!store) return Unexpected(store.error());
+    Result<void> saved = (*store)->save();
+    if (!saved) return Unexpected(std::move(saved).error());
+    return answer(json::Value());
+  }
+
+  static CommandAnswer answer(const json::Value& value) { return json::write_value(value); }
+
+  Result<std::uint32_t> load(const std::string& path_text) {
     // Held through the reading of the file, so that overlapping openings of one path create
     // one store and read the file once.
     const std::lock_guard lock(registry_mutex);
@@ -123,9 +164,9 @@ struct StoreService::Impl {
       if (auto directory = options.data_directory()) data_directory = directory->string();
     }
     const auto path = resolve_store_path(path_text, data_directory);
-    if (!path) throw CommandFailure("unknown path");
+    if (!path) return Unexpected("unknown path");
     // The operating system would cut the name at the first NUL and name another file.
-    if (path->find('\0') != std::string::npos) throw CommandFailure("invalid store path");
+    if (path->find('\0') != std::string::npos) return Unexpected("invalid store path");
 
     if (const auto open = ids_by_path.find(*path); open != ids_by_path.end()) return open->second;
 
@@ -136,28 +177,29 @@ struct StoreService::Impl {
       options.on_recovery(RecoveryNotice{*path, loaded.recovery->backup_day, loaded.recovery->backup_path,
                                          loaded.recovery->kept_aside_as});
     }
-    const std::uint32_t id = unused_id();
+    const Result<std::uint32_t> id = unused_id();
+    if (!id) return id;
     auto store = std::make_shared<OpenStore>(*path, std::move(loaded), std::move(backups), timers->create_timer(),
                                              settings);
-    stores.emplace(id, std::move(store));
-    ids_by_path.emplace(*path, id);
+    stores.emplace(*id, std::move(store));
+    ids_by_path.emplace(*path, *id);
     return id;
   }
 
-  std::uint32_t unused_id() {
+  Result<std::uint32_t> unused_id() {
     // Stores stay open for the life of the process, so the ids run out only after four
     // billion openings; the search still never hands out an id in use.
     for (std::uint64_t tries = 0; tries <= UINT32_MAX; ++tries) {
       const std::uint32_t candidate = next_id++;
       if (!stores.contains(candidate)) return candidate;
     }
-    throw CommandFailure("too many open stores");
+    return Unexpected("too many open stores");
   }
 
-  std::shared_ptr<OpenStore> store_of(std::uint32_t id) {
+  Result<std::shared_ptr<OpenStore>> store_of(std::uint32_t id) {
     const std::lock_guard lock(registry_mutex);
     const auto found = stores.find(id);
-    if (found == stores.end()) throw CommandFailure("The resource id " + std::to_string(id) + " is invalid.");
+    if (found == stores.end()) return Unexpected("The resource id " + std::to_string(id) + " is invalid.");
     return found->second;
   }
 
@@ -187,9 +229,9 @@ StoreService::StoreService(ServiceOptions options) : impl_(std::make_unique<Impl
 
 StoreService::~StoreService() = default;
 
-void StoreService::submit(std::string_view command, std::string arguments_json, AnswerCallback done) {
+void StoreService::submit(StoreCommand command, std::string arguments_json, AnswerCallback done) {
   const std::uint64_t ticket = impl_->begin_command();
-  asio::post(impl_->pool, [impl = impl_.get(), ticket, command = std::string(command),
+  asio::post(impl_->pool, [impl = impl_.get(), ticket, command,
                            arguments_json = std::move(arguments_json), done = std::move(done)] {
     CommandAnswer answer = impl->run(command, arguments_json);
     // The command's effect is complete here; delivering the answer is the caller's business.
@@ -204,10 +246,8 @@ void StoreService::save_all_on_exit() {
   impl_->wait_for_submitted_commands();
   // A copy of the registry, so that no store's lock is awaited while the registry is held.
   for (const auto& [id, store] : impl_->registry_snapshot()) {
-    if (auto failure = store->save()) {
-      if (impl_->options.logger) {
-        impl_->options.logger(LogLevel::error, "failed to save store " + store->path() + " with error " + *failure);
-      }
+    if (const Result<void> saved = store->save(); !saved && impl_->options.logger) {
+      impl_->options.logger(LogLevel::error, "failed to save store " + store->path() + " with error " + saved.error());
     }
   }
 }

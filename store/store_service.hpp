@@ -12,19 +12,18 @@
 #include <string>
 #include <string_view>
 
-#include "clock.hpp"
-#include "file_system.hpp"
-#include "logger.hpp"
-#include "timers.hpp"
+#include "store/clock.hpp"
+#include "store/file_system.hpp"
+#include "store/logger.hpp"
+#include "store/store_command.hpp"
+#include "store/timers.hpp"
+#include "util/result.hpp"
 
 namespace fuelog::store {
 
-// The answer of one command: on success the JSON text of the answer, otherwise the failure
-// text that the page sees.
-struct CommandAnswer {
-  bool ok = false;
-  std::string text;
-};
+// The answer of one command: the JSON text of the answer, or the failure text that the page
+// sees.
+using CommandAnswer = Result<std::string>;
 
 using AnswerCallback = std::function<void(CommandAnswer)>;
 
@@ -76,11 +75,10 @@ public:
   StoreService(const StoreService&) = delete;
   StoreService& operator=(const StoreService&) = delete;
 
-  // Runs one command ("load", "has", "get", "set" or "save") with its arguments given as the
-  // text of a JSON object. `done` is called exactly once, on a worker thread, and must not
-  // throw. Answers: load gives the store's id, has true or false, get [value, exists],
-  // set and save null.
-  void submit(std::string_view command, std::string arguments_json, AnswerCallback done);
+  // Runs one command with its arguments given as the text of a JSON object. `done` is called
+  // exactly once, on a worker thread, and must not throw. Answers: load gives the store's id,
+  // has true or false, get [value, exists], set and save null.
+  void submit(StoreCommand command, std::string arguments_json, AnswerCallback done);
 
   // Waits for the commands submitted so far, then saves every open store once, one after
   // another; failures are logged and the next store is saved. Called on the main thread when

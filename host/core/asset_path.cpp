@@ -1,4 +1,4 @@
-#include "asset_path.hpp"
+#include "host/core/asset_path.hpp"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
-#include "asset_serving.hpp"
+#include "host/core/asset_serving.hpp"
 
 #include <array>
 #include <utility>
 
-#include "asset_path.hpp"
-#include "bridge_script.hpp"
+#include "host/core/asset_path.hpp"
+#include "host/core/bridge_script.hpp"
 
 namespace fuelog::host {
 namespace {
@@ -55,8 +55,10 @@ AssetResponse serve_asset(std::string_view request_url, const AssetTable& table)
   const CompressedAsset* asset = find_with_fallbacks(table, path);
   if (asset == nullptr) return plain_text_error("asset not found: " + path);
 
-  std::optional<std::string> content = decompress_asset(*asset);
-  if (!content) return plain_text_error("asset could not be decompressed: " + path);
+  Result<std::string> content = decompress_asset(*asset);
+  if (!content) {
+    return plain_text_error("asset could not be decompressed: " + path + " (" + content.error() + ")");
+  }
 
   AssetResponse response{200, std::string(media_type_of(asset->key)), {}, std::move(*content)};
   response.headers.push_back({"Access-Control-Allow-Origin", std::string(kSchemeRootOrigin)});

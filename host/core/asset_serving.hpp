@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "asset_table.hpp"
+#include "host/core/asset_table.hpp"
 
 namespace fuelog::host {
 

@@ -1,4 +1,4 @@
-#include "asset_table.hpp"
+#include "host/core/asset_table.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +12,7 @@ const CompressedAsset* AssetTable::find(std::string_view key) const {
   return found == assets_.end() ? nullptr : &*found;
 }
 
-std::optional<std::string> decompress_asset(const CompressedAsset& asset) {
+Result<std::string> decompress_asset(const CompressedAsset& asset) {
   std::string content(asset.decompressed_size, '\0');
   std::size_t decoded_size = content.size();
   // The buffer is exactly the recorded size: a stream that needs more room, or ends short of
@@ -21,7 +21,8 @@ std::optional<std::string> decompress_asset(const CompressedAsset& asset) {
       asset.brotli_bytes.size(), asset.brotli_bytes.data(), &decoded_size,
       reinterpret_cast<std::uint8_t*>(content.data()));
   if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded_size != asset.decompressed_size) {
-    return std::nullopt;
+    return Unexpected("its compressed bytes do not decompress to the recorded " +
+                      std::to_string(asset.decompressed_size) + " bytes");
   }
   return content;
 }

@@ -4,10 +4,11 @@
 // and never cached, so the program holds only the compressed bytes in memory.
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "util/result.hpp"
 
 namespace fuelog::host {
 
@@ -30,9 +31,9 @@ private:
   std::span<const CompressedAsset> assets_;
 };
 
-// The asset's original bytes, or nullopt when the compressed bytes are damaged or do not
-// decompress to exactly the recorded size.
-std::optional<std::string> decompress_asset(const CompressedAsset& asset);
+// The asset's original bytes. Fails when the compressed bytes are damaged or do not decompress
+// to exactly the recorded size.
+Result<std::string> decompress_asset(const CompressedAsset& asset);
 
 // The table generated from the page's build output.
 const AssetTable& compiled_assets();

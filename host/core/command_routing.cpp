@@ -1,24 +1,20 @@
-#include "command_routing.hpp"
+#include "host/core/command_routing.hpp"
 
-#include <algorithm>
-#include <array>
+#include <string>
 
 namespace fuelog::host {
 namespace {
 
 constexpr std::string_view kStorePrefix = "store.";
-constexpr std::array<std::string_view, 5> kStoreCommands{"load", "has", "get", "set", "save"};
 
 }  // namespace
 
-std::variant<RoutedCommand, std::string> route_command(std::string_view cmd) {
+Result<store::StoreCommand> route_command(std::string_view cmd) {
   if (cmd.starts_with(kStorePrefix)) {
-    const std::string_view name = cmd.substr(kStorePrefix.size());
-    if (std::ranges::find(kStoreCommands, name) != kStoreCommands.end()) {
-      return RoutedCommand{std::string(name)};
-    }
+    const auto command = store::parse_store_command(cmd.substr(kStorePrefix.size()));
+    if (command) return *command;
   }
-  return "command not allowed: " + std::string(cmd);
+  return Unexpected("command not allowed: " + std::string(cmd));
 }
 
 }  // namespace fuelog::host

@@ -1,4 +1,4 @@
-#include "menu_model.hpp"
+#include "host/core/menu_model.hpp"
 
 namespace fuelog::host {
 namespace {
@@ -18,6 +18,27 @@ std::string with_application_name(std::string_view verb, std::string_view name) 
 MenuItem close_window_item() { return item("C&lose Window", "<Primary>w", MenuAction::CloseWindow); }
 
 }  // namespace
+
+const char* menu_action_name(MenuAction action) {
+  switch (action) {
+    case MenuAction::About: return "about";
+    case MenuAction::Services: return "services";
+    case MenuAction::Hide: return "hide";
+    case MenuAction::HideOthers: return "hide-others";
+    case MenuAction::Quit: return "quit";
+    case MenuAction::CloseWindow: return "close-window";
+    case MenuAction::Undo: return "undo";
+    case MenuAction::Redo: return "redo";
+    case MenuAction::Cut: return "cut";
+    case MenuAction::Copy: return "copy";
+    case MenuAction::Paste: return "paste";
+    case MenuAction::SelectAll: return "select-all";
+    case MenuAction::ToggleFullScreen: return "toggle-full-screen";
+    case MenuAction::Minimize: return "minimize";
+    case MenuAction::Zoom: return "zoom";
+  }
+  return "unknown";
+}
 
 std::vector<Menu> build_menu_bar(std::string_view running_application_name,
                                  const PackageInfo& package) {

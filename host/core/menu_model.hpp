@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "identity.hpp"
-#include "menu_text.hpp"
+#include "host/core/identity.hpp"
+#include "host/core/menu_text.hpp"
 
 namespace fuelog::host {
 
@@ -53,6 +53,9 @@ struct Menu {
 
 inline constexpr std::string_view kWindowMenuId = "window-menu";
 inline constexpr std::string_view kHelpMenuId = "help-menu";
+
+// The name of the application action ("app.<name>") that carries `action`.
+const char* menu_action_name(MenuAction action);
 
 // The six menus from left to right: the application menu (titled with the package's name),
 // File, Edit, View, Window and Help. `running_application_name` is the name the system reports

@@ -1,4 +1,4 @@
-#include "menu_text.hpp"
+#include "host/core/menu_text.hpp"
 
 #include <optional>
 

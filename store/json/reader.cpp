@@ -1,4 +1,4 @@
-#include "json/reader.hpp"
+#include "store/json/reader.hpp"
 
 #include <charconv>
 #include <cstdint>
@@ -102,12 +102,12 @@ class Parser {
 public:
   explicit Parser(std::string_view text) : text_(text) {}
 
-  ParseResult parse_document() {
+  Result<Object, ParseFailure> parse_document() {
     skip_whitespace();
     if (at_end()) return fail("the text holds no JSON value");
     if (peek() != '{') return fail("the text is not a JSON object");
     Value document;
-    if (!parse_value(document, 0)) return std::move(*failure_);
+    if (!parse_value(document, 0)) return Unexpected(std::move(*failure_));
     skip_whitespace();
     if (!at_end()) return fail("unexpected text after the object");
     return std::move(document.as_object());
@@ -121,7 +121,7 @@ private:
     while (!at_end() && is_json_whitespace(peek())) ++pos_;
   }
 
-  ParseFailure fail(std::string reason) { return ParseFailure{std::move(reason), pos_}; }
+  Unexpected<ParseFailure> fail(std::string reason) { return Unexpected(ParseFailure{std::move(reason), pos_}); }
   // Records a failure and answers false, for the steps inside the document.
   bool failed_at(std::string reason, std::size_t offset) {
     failure_ = ParseFailure{std::move(reason), offset};
@@ -370,6 +370,6 @@ private:
 
 }  // namespace
 
-ParseResult parse_object(std::string_view text) { return Parser(text).parse_document(); }
+Result<Object, ParseFailure> parse_object(std::string_view text) { return Parser(text).parse_document(); }
 
 }  // namespace fuelog::json

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <variant>
 
-#include "value.hpp"
+#include "store/json/value.hpp"
+#include "util/result.hpp"
 
 namespace fuelog::json {
 
@@ -20,13 +20,11 @@ struct ParseFailure {
   std::size_t offset;   // byte offset in the text where reading stopped
 };
 
-using ParseResult = std::variant<Object, ParseFailure>;
-
 // The text must hold exactly one JSON object, with only JSON white space around it, and valid
 // UTF-8 in its texts. A repeated key keeps its last value. Numbers follow the policy in
 // value.hpp; a number beyond the range of a double becomes the nearest double, that is zero or an
 // infinity (which the writer writes as null), so that one such number in a hand-edited file
 // costs that number and not the whole file.
-ParseResult parse_object(std::string_view text);
+Result<Object, ParseFailure> parse_object(std::string_view text);
 
 }  // namespace fuelog::json

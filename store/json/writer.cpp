@@ -1,4 +1,4 @@
-#include "json/writer.hpp"
+#include "store/json/writer.hpp"
 
 #include <array>
 #include <charconv>

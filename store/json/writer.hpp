@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "value.hpp"
+#include "store/json/value.hpp"
 
 namespace fuelog::json {
 

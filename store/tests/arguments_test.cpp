@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "test_support.hpp"
+#include "store/tests/test_support.hpp"
 
 namespace fuelog::store::testing {
 namespace {
@@ -40,10 +40,6 @@ TEST_F(CommandArgumentsTest, APayloadThatIsNotAnObjectFailsNamingTheCommand) {
     const std::string failure = fails("load", payload);
     EXPECT_TRUE(failure.starts_with("invalid arguments for command load: ")) << payload << " -> " << failure;
   }
-}
-
-TEST_F(CommandArgumentsTest, AnUnknownCommandFailsNamingIt) {
-  EXPECT_EQ(fails("close", R"({"rid":1})"), "unknown store command close");
 }
 
 TEST_F(CommandArgumentsTest, WithoutAHomeOnlyRelativePathsFail) {

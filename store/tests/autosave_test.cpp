@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "test_support.hpp"
+#include "store/tests/test_support.hpp"
 
 namespace fuelog::store::testing {
 namespace {
@@ -118,9 +118,9 @@ TEST_F(ExitSave, ASetStillQueuedAtTheEndIsSaved) {
   const std::string busy = std::to_string(load("busy.json"));
   const std::string meals = std::to_string(load("meals.json"));
   hold_renames_of(data_ / "busy.json");
-  service().submit("save", R"({"rid":)" + busy + "}", [](CommandAnswer) {});
+  service().submit(StoreCommand::save, R"({"rid":)" + busy + "}", [](CommandAnswer) {});
   wait_until_held();
-  service().submit("set", R"({"rid":)" + meals + R"(,"key":"meals","value":"the last change"})", [](CommandAnswer) {});
+  service().submit(StoreCommand::set, R"({"rid":)" + meals + R"(,"key":"meals","value":"the last change"})", [](CommandAnswer) {});
 
   std::thread exit_save([this] { service().save_all_on_exit(); });
   const auto give_up = std::chrono::steady_clock::now() + 20s;
@@ -140,8 +140,8 @@ TEST(AutosaveOnRealTimers, ASetIsWrittenWithoutASave) {
   ServiceOptions options;
   options.data_directory = [&] { return std::optional<std::filesystem::path>(data.path()); };
   StoreService service(std::move(options));
-  const auto rid = call(service, "load", R"({"path":"t.json"})").text;
-  ASSERT_TRUE(call(service, "set", R"({"rid":)" + rid + R"(,"key":"k","value":true})").ok);
+  const auto rid = *call(service, "load", R"({"path":"t.json"})");
+  ASSERT_TRUE(call(service, "set", R"({"rid":)" + rid + R"(,"key":"k","value":true})").has_value());
   const auto give_up = std::chrono::steady_clock::now() + 20s;
   while (!read_file(data / "t.json") && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(10ms);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "test_support.hpp"
+#include "store/tests/test_support.hpp"
 
 namespace fuelog::store::testing {
 namespace {

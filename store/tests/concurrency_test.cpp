@@ -3,9 +3,9 @@
 #include <thread>
 #include <vector>
 
-#include "json/reader.hpp"
-#include "json/writer.hpp"
-#include "test_support.hpp"
+#include "store/json/reader.hpp"
+#include "store/json/writer.hpp"
+#include "store/tests/test_support.hpp"
 
 namespace fuelog::store::testing {
 namespace {
@@ -26,8 +26,8 @@ protected:
 
   std::string rid_of(const std::string& name) {
     const auto answer = call(*service_, "load", R"({"path":")" + name + R"("})");
-    EXPECT_TRUE(answer.ok) << answer.text;
-    return answer.text;
+    EXPECT_TRUE(answer.has_value()) << answer.error();
+    return answer ? *answer : answer.error();
   }
 
   // Many threads, each setting its own keys and reading, checking and saving on the stores.
@@ -41,12 +41,12 @@ protected:
           const std::string rid = rid_of(names[static_cast<std::size_t>(round + t) % names.size()]);
           const std::string key = "\"t" + std::to_string(t) + "\"";
           const std::string value = std::to_string(round);
-          EXPECT_TRUE(call(*service_, "set", "{\"rid\":" + rid + ",\"key\":" + key + ",\"value\":" + value + "}").ok);
+          EXPECT_TRUE(call(*service_, "set", "{\"rid\":" + rid + ",\"key\":" + key + ",\"value\":" + value + "}").has_value());
           const auto got = call(*service_, "get", "{\"rid\":" + rid + ",\"key\":" + key + "}");
-          EXPECT_EQ(got.text, "[\n  " + value + ",\n  true\n]") << "no other thread writes this key";
-          EXPECT_TRUE(call(*service_, "has", "{\"rid\":" + rid + ",\"key\":" + key + "}").ok);
+          EXPECT_EQ(*got, "[\n  " + value + ",\n  true\n]") << "no other thread writes this key";
+          EXPECT_TRUE(call(*service_, "has", "{\"rid\":" + rid + ",\"key\":" + key + "}").has_value());
           if (round % 3 == 0) {
-            EXPECT_TRUE(call(*service_, "save", "{\"rid\":" + rid + "}").ok);
+            EXPECT_TRUE(call(*service_, "save", "{\"rid\":" + rid + "}").has_value());
           }
         }
       });
@@ -62,7 +62,7 @@ protected:
       const json::Object on_disk = parsed_file(data_ / name);
       for (const auto& [key, value] : on_disk) {
         const auto answer = call(*service_, "get", "{\"rid\":" + rid + ",\"key\":" + json::write_value(json::Value(key)) + "}");
-        EXPECT_EQ(answer.text, json::write_value(json::Value(json::Array{value, json::Value(true)})));
+        EXPECT_EQ(*answer, json::write_value(json::Value(json::Array{value, json::Value(true)})));
       }
     }
   }
@@ -97,7 +97,7 @@ TEST_F(Concurrency, TheExitSaveRunsWhileCommandsAreUnderWay) {
   std::atomic<bool> stop{false};
   std::thread writer([&] {
     for (int i = 0; !stop; ++i) {
-      call(*service_, "set", "{\"rid\":" + rid + ",\"key\":\"k\",\"value\":" + std::to_string(i) + "}");
+      (void)call(*service_, "set", "{\"rid\":" + rid + ",\"key\":\"k\",\"value\":" + std::to_string(i) + "}");
     }
   });
   for (int i = 0; i < 5; ++i) service_->save_all_on_exit();

@@ -8,8 +8,8 @@
 #include <random>
 #include <thread>
 
-#include "json/reader.hpp"
-#include "test_support.hpp"
+#include "store/json/reader.hpp"
+#include "store/tests/test_support.hpp"
 
 namespace fuelog::store::testing {
 namespace {
@@ -23,10 +23,9 @@ json::Object loop_state(std::uint64_t k) {
 std::uint64_t saved_state(const std::string& path) {
   const auto bytes = read_file(path);
   if (!bytes) return 0;
-  auto parsed = json::parse_object(*bytes);
-  const auto* object = std::get_if<json::Object>(&parsed);
-  if (object == nullptr || !object->contains("n") || !object->at("n").is_unsigned()) return 0;
-  return object->at("n").as_unsigned();
+  const auto parsed = json::parse_object(*bytes);
+  if (!parsed || !parsed->contains("n") || !parsed->at("n").is_unsigned()) return 0;
+  return parsed->at("n").as_unsigned();
 }
 
 pid_t start_save_loop(const std::string& path) {
@@ -71,8 +70,8 @@ TEST(CrashSafety, AKillAtAnyMomentLeavesOneWholeState) {
       continue;
     }
     auto parsed = json::parse_object(*bytes);
-    ASSERT_TRUE(std::holds_alternative<json::Object>(parsed)) << "a cut-short file:\n" << *bytes;
-    const auto& object = std::get<json::Object>(parsed);
+    ASSERT_TRUE(parsed.has_value()) << "a cut-short file:\n" << *bytes;
+    const json::Object& object = *parsed;
     ASSERT_TRUE(object.contains("n") && object.at("n").is_unsigned()) << *bytes;
     const std::uint64_t state = object.at("n").as_unsigned();
     EXPECT_EQ(object, loop_state(state));
@@ -84,7 +83,7 @@ TEST(CrashSafety, AKillAtAnyMomentLeavesOneWholeState) {
   // Temporary files that the kills left behind go when the store is next opened.
   ServiceOptions options;
   StoreService service(std::move(options));
-  ASSERT_TRUE(call(service, "load", R"({"path":")" + path + R"("})").ok);
+  ASSERT_TRUE(call(service, "load", R"({"path":")" + path + R"("})").has_value());
   EXPECT_EQ(directory_entries(data.path()), std::vector<std::string>{"foods.json"});
 }
 

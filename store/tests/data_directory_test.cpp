@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data_directory.hpp"
+#include "store/data_directory.hpp"
 
 namespace fuelog::store {
 namespace {

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "store_file.hpp"
-#include "test_support.hpp"
+#include "store/store_file.hpp"
+#include "store/tests/test_support.hpp"
 
 namespace fuelog::store::testing {
 namespace {
@@ -128,9 +128,9 @@ TEST_F(SaveFailures, AValueTooLargeToWriteIsRefusedAndTheStoreKeepsItsOldValue) 
 std::string save_as_ordinary_user(const std::string& path) {
   const auto save = [&path] {
     StoreService service({});
-    const auto rid = call(service, "load", R"({"path":")" + path + R"("})").text;
+    const auto rid = *call(service, "load", R"({"path":")" + path + R"("})");
     const auto answer = call(service, "save", R"({"rid":)" + rid + "}");
-    return answer.ok ? std::string() : answer.text;
+    return answer ? std::string() : answer.error();
   };
   if (::geteuid() != 0) return save();
   int ends[2];

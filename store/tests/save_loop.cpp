@@ -7,15 +7,15 @@
 #include <cstdio>
 #include <future>
 #include <string>
-#include <variant>
 
-#include "json/reader.hpp"
-#include "json/writer.hpp"
-#include "store_service.hpp"
+#include "store/json/reader.hpp"
+#include "store/json/writer.hpp"
+#include "store/store_service.hpp"
 
 namespace {
 
-fuelog::store::CommandAnswer call(fuelog::store::StoreService& service, const char* command, const std::string& arguments) {
+fuelog::store::CommandAnswer call(fuelog::store::StoreService& service, fuelog::store::StoreCommand command,
+                                  const std::string& arguments) {
   std::promise<fuelog::store::CommandAnswer> answered;
   auto future = answered.get_future();
   service.submit(command, arguments, [&answered](fuelog::store::CommandAnswer answer) { answered.set_value(std::move(answer)); });
@@ -30,25 +30,28 @@ int main(int argc, char** argv) {
     return 2;
   }
   using fuelog::json::Value;
+  using fuelog::store::StoreCommand;
   fuelog::store::StoreService service({});
-  const auto loaded = call(service, "load", "{\"path\": " + fuelog::json::write_value(Value(std::string(argv[1]))) + "}");
-  if (!loaded.ok) return 3;
-  const std::string rid = loaded.text;
+  const auto loaded = call(service, StoreCommand::load, "{\"path\": " + fuelog::json::write_value(Value(std::string(argv[1]))) + "}");
+  if (!loaded) return 3;
+  const std::string rid = *loaded;
 
   std::uint64_t state = 0;
-  const auto current = call(service, "get", "{\"rid\": " + rid + ", \"key\": \"n\"}");
-  auto parsed = fuelog::json::parse_object("{\"answer\": " + current.text + "}");
-  if (auto* object = std::get_if<fuelog::json::Object>(&parsed)) {
-    const Value& value = object->at("answer").as_array().at(0);
-    if (value.is_unsigned()) state = value.as_unsigned();
+  const auto current = call(service, StoreCommand::get, "{\"rid\": " + rid + ", \"key\": \"n\"}");
+  if (current) {
+    const auto parsed = fuelog::json::parse_object("{\"answer\": " + *current + "}");
+    if (parsed) {
+      const Value& value = parsed->at("answer").as_array().at(0);
+      if (value.is_unsigned()) state = value.as_unsigned();
+    }
   }
 
   for (;;) {
     ++state;
     const std::string n = std::to_string(state);
     const std::string pad = fuelog::json::write_value(Value(std::string(state * 10, 'x')));
-    if (!call(service, "set", "{\"rid\": " + rid + ", \"key\": \"n\", \"value\": " + n + "}").ok) return 4;
-    if (!call(service, "set", "{\"rid\": " + rid + ", \"key\": \"pad\", \"value\": " + pad + "}").ok) return 4;
-    if (!call(service, "save", "{\"rid\": " + rid + "}").ok) return 5;
+    if (!call(service, StoreCommand::set, "{\"rid\": " + rid + ", \"key\": \"n\", \"value\": " + n + "}")) return 4;
+    if (!call(service, StoreCommand::set, "{\"rid\": " + rid + ", \"key\": \"pad\", \"value\": " + pad + "}")) return 4;
+    if (!call(service, StoreCommand::save, "{\"rid\": " + rid + "}")) return 5;
   }
 }

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "atomic_file.hpp"
-#include "test_support.hpp"
+#include "store/atomic_file.hpp"
+#include "store/tests/test_support.hpp"
 
 namespace fuelog::store::testing {
 namespace {

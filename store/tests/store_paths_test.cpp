@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "store_paths.hpp"
+#include "store/store_paths.hpp"
 
 namespace fuelog::store {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "test_support.hpp"
+#include "store/tests/test_support.hpp"
 
 namespace fuelog::store::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "test_support.hpp"
+#include "store/tests/test_support.hpp"
 
 #include <unistd.h>
 
@@ -11,8 +11,8 @@
 #include <future>
 #include <sstream>
 
-#include "json/reader.hpp"
-#include "os_error.hpp"
+#include "store/json/reader.hpp"
+#include "store/os_error.hpp"
 
 namespace fuelog::store::testing {
 
@@ -86,81 +86,86 @@ std::chrono::system_clock::time_point local_noon(int year, int month, int day) {
   return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
-std::optional<std::error_code> RecordingFileSystem::injected(SaveStep step, const std::string& path) {
+OsResult<void> RecordingFileSystem::may_proceed(SaveStep step, const std::string& path) {
   std::function<void(SaveStep, const std::string&)> hook;
   {
     const std::lock_guard lock(mutex_);
-    if (failing_ == step && path.find(failing_path_part_) != std::string::npos) return os_error(errno_);
+    if (failing_ == step && path.find(failing_path_part_) != std::string::npos) return Unexpected(os_error(errno_));
     hook = hook_;
   }
   if (hook) hook(step, path);
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::error_code> RecordingFileSystem::injected(SaveStep step, int fd) {
+OsResult<void> RecordingFileSystem::may_proceed(SaveStep step, int fd) {
   std::string path;
   {
     const std::lock_guard lock(mutex_);
     if (const auto found = created_.find(fd); found != created_.end()) path = found->second;
   }
-  return injected(step, path);
+  return may_proceed(step, path);
 }
 
-std::error_code RecordingFileSystem::read_file(const std::string& path, FileContents& contents) {
-  if (auto error = injected(SaveStep::read, path)) return *error;
-  return PosixFileSystem::read_file(path, contents);
+OsResult<FileContents> RecordingFileSystem::read_file(const std::string& path) {
+  if (auto proceed = may_proceed(SaveStep::read, path); !proceed) return Unexpected(proceed.error());
+  return PosixFileSystem::read_file(path);
 }
-std::error_code RecordingFileSystem::make_directory(const std::string& path) {
-  if (auto error = injected(SaveStep::make_directory, path)) return *error;
+OsResult<void> RecordingFileSystem::make_directory(const std::string& path) {
+  if (auto proceed = may_proceed(SaveStep::make_directory, path); !proceed) return proceed;
   return PosixFileSystem::make_directory(path);
 }
-std::error_code RecordingFileSystem::create_exclusive(const std::string& path, UniqueFd& file) {
-  if (auto error = injected(SaveStep::create, path)) return *error;
-  auto error = PosixFileSystem::create_exclusive(path, file);
-  if (!error) {
+OsResult<UniqueFd> RecordingFileSystem::create_exclusive(const std::string& path) {
+  if (auto proceed = may_proceed(SaveStep::create, path); !proceed) return Unexpected(proceed.error());
+  auto file = PosixFileSystem::create_exclusive(path);
+  if (file) {
     const std::lock_guard lock(mutex_);
-    created_[file.get()] = path;
+    created_[file->get()] = path;
   }
-  return error;
+  return file;
 }
-std::error_code RecordingFileSystem::write_all(int fd, std::string_view bytes) {
-  if (auto error = injected(SaveStep::write, fd)) {
+OsResult<void> RecordingFileSystem::write_all(int fd, std::string_view bytes) {
+  if (auto proceed = may_proceed(SaveStep::write, fd); !proceed) {
     // A full disk takes part of the bytes before it refuses the rest.
     (void)PosixFileSystem::write_all(fd, bytes.substr(0, bytes.size() / 2));
-    return *error;
+    return proceed;
   }
   return PosixFileSystem::write_all(fd, bytes);
 }
-std::error_code RecordingFileSystem::sync(int fd) {
-  if (auto error = injected(SaveStep::sync, fd)) return *error;
+OsResult<void> RecordingFileSystem::sync(int fd) {
+  if (auto proceed = may_proceed(SaveStep::sync, fd); !proceed) return proceed;
   return PosixFileSystem::sync(fd);
 }
-std::error_code RecordingFileSystem::set_mode(int fd, mode_t mode) {
-  if (auto error = injected(SaveStep::set_mode, fd)) return *error;
+OsResult<void> RecordingFileSystem::set_mode(int fd, mode_t mode) {
+  if (auto proceed = may_proceed(SaveStep::set_mode, fd); !proceed) return proceed;
   return PosixFileSystem::set_mode(fd, mode);
 }
-std::error_code RecordingFileSystem::rename(const std::string& from, const std::string& to) {
-  if (auto error = injected(SaveStep::rename, to)) return *error;
-  auto error = PosixFileSystem::rename(from, to);
-  if (!error) ++renames_;
-  return error;
+OsResult<void> RecordingFileSystem::rename(const std::string& from, const std::string& to) {
+  if (auto proceed = may_proceed(SaveStep::rename, to); !proceed) return proceed;
+  auto renamed = PosixFileSystem::rename(from, to);
+  if (renamed) ++renames_;
+  return renamed;
 }
-std::error_code RecordingFileSystem::sync_directory(const std::string& path) {
-  if (auto error = injected(SaveStep::sync_directory, path)) return *error;
+OsResult<void> RecordingFileSystem::sync_directory(const std::string& path) {
+  if (auto proceed = may_proceed(SaveStep::sync_directory, path); !proceed) return proceed;
   return PosixFileSystem::sync_directory(path);
 }
-std::error_code RecordingFileSystem::link(const std::string& existing, const std::string& new_name) {
-  if (auto error = injected(SaveStep::link, new_name)) return *error;
+OsResult<void> RecordingFileSystem::link(const std::string& existing, const std::string& new_name) {
+  if (auto proceed = may_proceed(SaveStep::link, new_name); !proceed) return proceed;
   return PosixFileSystem::link(existing, new_name);
 }
 
 CommandAnswer call(StoreService& service, std::string_view command, const std::string& arguments) {
+  const auto parsed = parse_store_command(command);
+  if (!parsed) {
+    ADD_FAILURE() << "no store command is named " << command;
+    return Unexpected("no such command");
+  }
   auto answered = std::make_shared<std::promise<CommandAnswer>>();
   auto future = answered->get_future();
-  service.submit(command, arguments, [answered](CommandAnswer answer) { answered->set_value(std::move(answer)); });
+  service.submit(*parsed, arguments, [answered](CommandAnswer answer) { answered->set_value(std::move(answer)); });
   if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     ADD_FAILURE() << "no answer to " << command << " " << arguments;
-    return {false, "no answer"};
+    return Unexpected("no answer");
   }
   return future.get();
 }
@@ -186,11 +191,11 @@ json::Object parsed_file(const std::string& path) {
     return {};
   }
   auto parsed = json::parse_object(*bytes);
-  if (auto* failure = std::get_if<json::ParseFailure>(&parsed)) {
-    ADD_FAILURE() << path << " does not parse: " << failure->reason << "\n" << *bytes;
+  if (!parsed) {
+    ADD_FAILURE() << path << " does not parse: " << parsed.error().reason << "\n" << *bytes;
     return {};
   }
-  return std::get<json::Object>(std::move(parsed));
+  return *std::move(parsed);
 }
 
 std::vector<std::string> directory_entries(const std::string& path) {
@@ -236,14 +241,14 @@ std::uint32_t StoreServiceTest::load(const std::string& path) {
 
 std::string StoreServiceTest::ok(std::string_view command, const std::string& arguments) {
   const CommandAnswer answer = call(service(), command, arguments);
-  EXPECT_TRUE(answer.ok) << command << " " << arguments << " failed: " << answer.text;
-  return answer.text;
+  EXPECT_TRUE(answer.has_value()) << command << " " << arguments << " failed: " << answer.error();
+  return answer ? *answer : answer.error();
 }
 
 std::string StoreServiceTest::fails(std::string_view command, const std::string& arguments) {
   const CommandAnswer answer = call(service(), command, arguments);
-  EXPECT_FALSE(answer.ok) << command << " " << arguments << " answered " << answer.text;
-  return answer.text;
+  EXPECT_FALSE(answer.has_value()) << command << " " << arguments << " answered " << *answer;
+  return answer ? *answer : answer.error();
 }
 
 std::vector<std::string> StoreServiceTest::log_lines() {

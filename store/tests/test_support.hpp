@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "file_system.hpp"
-#include "json/value.hpp"
-#include "store_service.hpp"
-#include "timers.hpp"
+#include "store/file_system.hpp"
+#include "store/json/value.hpp"
+#include "store/store_service.hpp"
+#include "store/timers.hpp"
 
 namespace fuelog::store::testing {
 
@@ -84,19 +84,20 @@ public:
   }
   int saves() const { return renames_.load(); }
 
-  std::error_code read_file(const std::string& path, FileContents& contents) override;
-  std::error_code make_directory(const std::string& path) override;
-  std::error_code create_exclusive(const std::string& path, UniqueFd& file) override;
-  std::error_code write_all(int fd, std::string_view bytes) override;
-  std::error_code sync(int fd) override;
-  std::error_code set_mode(int fd, mode_t mode) override;
-  std::error_code rename(const std::string& from, const std::string& to) override;
-  std::error_code sync_directory(const std::string& path) override;
-  std::error_code link(const std::string& existing, const std::string& new_name) override;
+  OsResult<FileContents> read_file(const std::string& path) override;
+  OsResult<void> make_directory(const std::string& path) override;
+  OsResult<UniqueFd> create_exclusive(const std::string& path) override;
+  OsResult<void> write_all(int fd, std::string_view bytes) override;
+  OsResult<void> sync(int fd) override;
+  OsResult<void> set_mode(int fd, mode_t mode) override;
+  OsResult<void> rename(const std::string& from, const std::string& to) override;
+  OsResult<void> sync_directory(const std::string& path) override;
+  OsResult<void> link(const std::string& existing, const std::string& new_name) override;
 
 private:
-  std::optional<std::error_code> injected(SaveStep step, const std::string& path);
-  std::optional<std::error_code> injected(SaveStep step, int fd);
+  // Whether the step goes ahead: it fails when it is the one chosen to fail.
+  OsResult<void> may_proceed(SaveStep step, const std::string& path);
+  OsResult<void> may_proceed(SaveStep step, int fd);
   std::mutex mutex_;
   std::optional<SaveStep> failing_;
   int errno_ = 0;
@@ -106,7 +107,7 @@ private:
   std::atomic<int> renames_{0};
 };
 
-// Runs one command and waits for its answer.
+// Runs the command of that name ("load", "set", ...) and waits for its answer.
 CommandAnswer call(StoreService& service, std::string_view command, const std::string& arguments);
 
 std::optional<std::string> read_file(const std::string& path);

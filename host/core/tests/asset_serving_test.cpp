@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "host/core/bridge_script.hpp"
-#include "test_asset_table.hpp"
+#include "host/core/tests/test_asset_table.hpp"
 
 namespace fuelog::host {
 namespace {

@@ -11,7 +11,7 @@ using namespace std::string_literals;
 
 struct GrantedCase {
   std::string cmd;
-  std::string store_command;
+  store::StoreCommand store_command;
   friend void PrintTo(const GrantedCase& c, std::ostream* os) {
     *os << ::testing::PrintToString(c.cmd);
   }
@@ -21,23 +21,23 @@ class GrantedCommands : public ::testing::TestWithParam<GrantedCase> {};
 
 TEST_P(GrantedCommands, RouteToTheStoreCommand) {
   const auto routed = route_command(GetParam().cmd);
-  ASSERT_TRUE(std::holds_alternative<RoutedCommand>(routed));
-  EXPECT_EQ(std::get<RoutedCommand>(routed).store_command, GetParam().store_command);
+  ASSERT_TRUE(routed.has_value());
+  EXPECT_EQ(*routed, GetParam().store_command);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoreCommands, GrantedCommands,
-                         ::testing::Values(GrantedCase{"store.load", "load"},
-                                           GrantedCase{"store.has", "has"},
-                                           GrantedCase{"store.get", "get"},
-                                           GrantedCase{"store.set", "set"},
-                                           GrantedCase{"store.save", "save"}));
+                         ::testing::Values(GrantedCase{"store.load", store::StoreCommand::load},
+                                           GrantedCase{"store.has", store::StoreCommand::has},
+                                           GrantedCase{"store.get", store::StoreCommand::get},
+                                           GrantedCase{"store.set", store::StoreCommand::set},
+                                           GrantedCase{"store.save", store::StoreCommand::save}));
 
 class RefusedCommands : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RefusedCommands, AreRefusedWithATextNamingThem) {
   const auto routed = route_command(GetParam());
-  ASSERT_TRUE(std::holds_alternative<std::string>(routed));
-  EXPECT_EQ(std::get<std::string>(routed), "command not allowed: " + GetParam());
+  ASSERT_FALSE(routed.has_value());
+  EXPECT_EQ(routed.error(), "command not allowed: " + GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

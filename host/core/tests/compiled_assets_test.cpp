@@ -34,7 +34,9 @@ TEST(CompiledAssets, HoldEveryFileOfThePageBuildByteForByte) {
     const std::string key = "/" + entry.path().lexically_relative(page_directory).generic_string();
     const CompressedAsset* asset = compiled_assets().find(key);
     ASSERT_NE(asset, nullptr) << key;
-    EXPECT_EQ(decompress_asset(*asset), read_file(entry.path())) << key;
+    const auto content = decompress_asset(*asset);
+    ASSERT_TRUE(content.has_value()) << key << ": " << content.error();
+    EXPECT_EQ(*content, read_file(entry.path())) << key;
   }
   EXPECT_EQ(compiled_assets().assets().size(), file_count);
   EXPECT_NE(compiled_assets().find("/index.html"), nullptr);

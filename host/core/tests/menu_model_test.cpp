@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
                                "Quit fuelog-dev"},
                       NameCase{"Salt && Pepper", "About Salt & Pepper", "Hide Salt & Pepper",
                                "Quit Salt & Pepper"}));
+
+// GTK knows an action by its name alone: two actions under one name would both run one of them.
+TEST(MenuBar, EachActionHasAnActionNameOfItsOwn) {
+  std::set<MenuAction> seen;
+  std::set<std::string> names;
+  for (const Menu& menu : build_menu_bar("Fuelog", package_info())) {
+    for (const MenuAction action : actions(menu)) {
+      if (!seen.insert(action).second) continue;
+      const std::string name = menu_action_name(action);
+      EXPECT_TRUE(names.insert(name).second) << name << " names two actions";
+      EXPECT_TRUE(!name.empty() && std::ranges::all_of(name, [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; }))
+          << name;
+    }
+  }
+}
 
 TEST(MenuBar, AppMenuTitleFollowsThePackageName) {
   const auto menus = build_menu_bar("Fuelog", PackageInfo{"Other", "9.9"});

@@ -1,4 +1,4 @@
-#include "test_asset_table.hpp"
+#include "host/core/tests/test_asset_table.hpp"
 
 #include <stdexcept>
 

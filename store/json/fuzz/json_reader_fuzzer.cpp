@@ -8,25 +8,24 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <variant>
 
-#include "json/reader.hpp"
-#include "json/writer.hpp"
+#include "store/json/reader.hpp"
+#include "store/json/writer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fuelog::json;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const ParseResult first = parse_object(input);
-  if (!std::holds_alternative<Object>(first)) return 0;
+  const auto first = parse_object(input);
+  if (!first) return 0;
 
-  const std::string written = write_document(std::get<Object>(first));
-  const ParseResult second = parse_object(written);
-  if (const auto* failure = std::get_if<ParseFailure>(&second)) {
-    std::fprintf(stderr, "written text does not read back (%s at %zu):\n%s\n", failure->reason.c_str(),
-                 failure->offset, written.c_str());
+  const std::string written = write_document(*first);
+  const auto second = parse_object(written);
+  if (!second) {
+    std::fprintf(stderr, "written text does not read back (%s at %zu):\n%s\n", second.error().reason.c_str(),
+                 second.error().offset, written.c_str());
     std::abort();
   }
-  const std::string rewritten = write_document(std::get<Object>(second));
+  const std::string rewritten = write_document(*second);
   if (rewritten != written) {
     std::fprintf(stderr, "writing is not stable:\nfirst:\n%s\nsecond:\n%s\n", written.c_str(), rewritten.c_str());
     std::abort();

@@ -4,10 +4,9 @@
 
 #include <ostream>
 #include <string>
-#include <variant>
 
-#include "json/reader.hpp"
-#include "json/writer.hpp"
+#include "store/json/reader.hpp"
+#include "store/json/writer.hpp"
 
 namespace fuelog::json {
 namespace {
@@ -26,9 +25,9 @@ void PrintTo(const RefusedInput& row, std::ostream* out) { *out << row.name; }
 class ReaderRefuses : public ::testing::TestWithParam<RefusedInput> {};
 
 TEST_P(ReaderRefuses, WithAFailureValue) {
-  const ParseResult result = parse_object(GetParam().text);
-  ASSERT_TRUE(std::holds_alternative<ParseFailure>(result)) << write_document(std::get<Object>(result));
-  EXPECT_FALSE(std::get<ParseFailure>(result).reason.empty());
+  const auto result = parse_object(GetParam().text);
+  ASSERT_FALSE(result.has_value()) << write_document(*result);
+  EXPECT_FALSE(result.error().reason.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,9 +86,9 @@ void PrintTo(const AcceptedInput& row, std::ostream* out) { *out << row.name; }
 class ReaderAccepts : public ::testing::TestWithParam<AcceptedInput> {};
 
 TEST_P(ReaderAccepts, AndTheStoreIsWrittenAs) {
-  const ParseResult result = parse_object(GetParam().text);
-  ASSERT_TRUE(std::holds_alternative<Object>(result)) << std::get<ParseFailure>(result).reason;
-  EXPECT_EQ(write_document(std::get<Object>(result)), GetParam().written);
+  const auto result = parse_object(GetParam().text);
+  ASSERT_TRUE(result.has_value()) << result.error().reason;
+  EXPECT_EQ(write_document(*result), GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReaderDepth, AcceptsNestingUpToTheCap) {
   // The object itself is one level, so kMaxDepth - 1 lists inside it reach the cap exactly.
-  EXPECT_TRUE(std::holds_alternative<Object>(parse_object(nested_lists_in_object(kMaxDepth - 1))));
+  EXPECT_TRUE(parse_object(nested_lists_in_object(kMaxDepth - 1)).has_value());
 }
 
 }  // namespace

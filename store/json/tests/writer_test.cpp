@@ -6,21 +6,20 @@
 #include <limits>
 #include <ostream>
 #include <string>
-#include <variant>
 
-#include "json/reader.hpp"
-#include "json/writer.hpp"
+#include "store/json/reader.hpp"
+#include "store/json/writer.hpp"
 
 namespace fuelog::json {
 namespace {
 
 Object read_or_fail(const std::string& text) {
-  ParseResult result = parse_object(text);
-  if (const auto* failure = std::get_if<ParseFailure>(&result)) {
-    ADD_FAILURE() << "could not read " << text << ": " << failure->reason << " at " << failure->offset;
+  auto result = parse_object(text);
+  if (!result) {
+    ADD_FAILURE() << "could not read " << text << ": " << result.error().reason << " at " << result.error().offset;
     return {};
   }
-  return std::get<Object>(std::move(result));
+  return *std::move(result);
 }
 
 Object default_meals_store() {

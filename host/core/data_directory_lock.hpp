@@ -6,9 +6,9 @@
 
 #include <filesystem>
 #include <string>
-#include <variant>
 
 #include "store/unique_fd.hpp"
+#include "util/result.hpp"
 
 namespace fuelog::host {
 
@@ -36,7 +36,6 @@ struct LockFailure {
 };
 
 // Creates the directory when it is missing and takes the lock without waiting.
-std::variant<DataDirectoryLock, LockFailure> lock_data_directory(
-    const std::filesystem::path& directory);
+Result<DataDirectoryLock, LockFailure> lock_data_directory(const std::filesystem::path& directory);
 
 }  // namespace fuelog::host

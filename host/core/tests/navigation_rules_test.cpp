@@ -1,4 +1,4 @@
-#include "host/navigation_rules.hpp"
+#include "host/core/navigation_rules.hpp"
 
 #include <gtest/gtest.h>
 

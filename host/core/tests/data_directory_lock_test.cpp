@@ -1,4 +1,4 @@
-#include "host/data_directory_lock.hpp"
+#include "host/core/data_directory_lock.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,33 +26,33 @@ TEST_F(DataDirectoryLockTest, CreatesTheDirectoryAndKeepsOutASecondHolderUntilRe
   const auto directory = root_ / "data" / "org.fuelog.Fuelog";
   {
     auto first = lock_data_directory(directory);
-    ASSERT_TRUE(std::holds_alternative<DataDirectoryLock>(first));
+    ASSERT_TRUE(first.has_value());
     EXPECT_TRUE(std::filesystem::is_directory(directory));
     EXPECT_TRUE(std::filesystem::exists(directory / kLockFileName));
 
     // flock conflicts between open file descriptions, so a second opening in this process
     // stands for a second process.
     auto second = lock_data_directory(directory);
-    ASSERT_TRUE(std::holds_alternative<LockFailure>(second));
-    EXPECT_EQ(std::get<LockFailure>(second).kind, LockFailure::Kind::HeldByAnotherProcess);
-    EXPECT_NE(std::get<LockFailure>(second).message.find(directory.string()), std::string::npos);
+    ASSERT_FALSE(second.has_value());
+    EXPECT_EQ(second.error().kind, LockFailure::Kind::HeldByAnotherProcess);
+    EXPECT_NE(second.error().message.find(directory.string()), std::string::npos);
   }
-  EXPECT_TRUE(std::holds_alternative<DataDirectoryLock>(lock_data_directory(directory)));
+  EXPECT_TRUE(lock_data_directory(directory).has_value());
 }
 
 TEST_F(DataDirectoryLockTest, ReportsADirectoryThatCannotBeMade) {
   std::ofstream(root_ / "a-file") << "not a directory";
   auto result = lock_data_directory(root_ / "a-file" / "org.fuelog.Fuelog");
-  ASSERT_TRUE(std::holds_alternative<LockFailure>(result));
-  EXPECT_EQ(std::get<LockFailure>(result).kind, LockFailure::Kind::Unavailable);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, LockFailure::Kind::Unavailable);
 }
 
 TEST_F(DataDirectoryLockTest, DoesNotFollowALinkInPlaceOfTheLockFile) {
   std::filesystem::create_directories(root_ / "data");
   std::filesystem::create_symlink(root_ / "elsewhere", root_ / "data" / kLockFileName);
   auto result = lock_data_directory(root_ / "data");
-  ASSERT_TRUE(std::holds_alternative<LockFailure>(result));
-  EXPECT_EQ(std::get<LockFailure>(result).kind, LockFailure::Kind::Unavailable);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, LockFailure::Kind::Unavailable);
   EXPECT_FALSE(std::filesystem::exists(root_ / "elsewhere"));
 }
 
