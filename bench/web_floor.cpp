@@ -21,11 +21,14 @@
 #include <memory>
 #include <string_view>
 
-#include "host/g_object_ptr.hpp"
-
-using fuelog::host::g_object_ptr;
-
 namespace {
+
+// The floor owns its two GObjects itself: it shares no code with the program it is the floor of.
+struct ObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using Owned = std::unique_ptr<T, ObjectUnref>;
 
 constexpr std::string_view kIndex =
     "<!doctype html><html><head><meta charset=\"UTF-8\"><title>floor</title>"
@@ -44,7 +47,7 @@ void answer_request(WebKitURISchemeRequest* request, gpointer /*data*/) {
   const bool script = path == "/main.js";
   const std::string_view body = script ? kScript : kIndex;
   // The bodies are static, so the stream can point at them without a copy.
-  auto stream = g_object_ptr<GInputStream>::adopt(
+  const Owned<GInputStream> stream(
       g_memory_input_stream_new_from_data(body.data(), static_cast<gssize>(body.size()), nullptr));
   webkit_uri_scheme_request_finish(request, stream.get(), static_cast<gint64>(body.size()),
                                    script ? "text/javascript" : "text/html");
@@ -94,7 +97,7 @@ int main(int argc, char** argv) {
   WebKitWebContext* context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(context, "floor", answer_request, nullptr, nullptr);
 
-  auto manager = g_object_ptr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  const Owned<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   webkit_user_content_manager_register_script_message_handler(manager.get(), "floor", nullptr);
   const gulong message_handler = g_signal_connect(manager.get(), "script-message-received::floor",
                                                   G_CALLBACK(on_message), &floor);
