@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "host/application_icon.hpp"
-#include "host/asset_scheme.hpp"
 #include "host/automation.hpp"
 #include "host/core/asset_serving.hpp"
 #include "host/core/data_directory_lock.hpp"
@@ -25,6 +24,7 @@
 #include "host/menu_bar.hpp"
 #include "host/post_to_main.hpp"
 #include "host/signal_connection.hpp"
+#include "host/web_engine.hpp"
 #include "store/store_service.hpp"
 
 namespace fuelog::host {
@@ -72,7 +72,7 @@ public:
     automation_.reset();
     menu_bar_.reset();
     exit_signals_.reset();
-    context_.reset();
+    engine_.reset();
     store_.reset();
   }
 
@@ -130,15 +130,15 @@ private:
     };
     store_ = std::make_unique<store::StoreService>(std::move(options));
 
-    // The compiled-in context: the web context with the private scheme, and the assets.
+    // The compiled-in context: the web engine with the private scheme, and the assets.
     if (serve_asset(kSchemeRootOrigin, compiled_assets()).status != 200) {
       return fail(kExitFatalStartup, "the compiled-in assets hold no index document");
     }
-    context_ = g_object_ptr<WebKitWebContext>::adopt(webkit_web_context_new());
-    if (!context_) return fail(kExitFatalStartup, "the web context could not be created");
-    register_asset_scheme(context_.get());
+    Result<std::unique_ptr<WebEngine>> engine = WebEngine::create();
+    if (!engine) return fail(kExitFatalStartup, engine.error());
+    engine_ = *std::move(engine);
     if (automation_requested()) {
-      automation_ = std::make_unique<AutomationParticipation>(context_.get(), [this] {
+      automation_ = std::make_unique<AutomationParticipation>(engine_->context(), [this] {
         return main_view_for_automation();
       });
     }
@@ -166,7 +166,7 @@ private:
 
   void open_window() {
     Result<std::unique_ptr<MainWindow>> opened = MainWindow::open(
-        application_.get(), context_.get(), *store_,
+        application_.get(), *engine_, *store_,
         MainWindowSettings{.controlled_by_automation = automation_ != nullptr});
     if (!opened) {
       return fail(kExitFatalStartup, "the main window could not be built: " + opened.error());
@@ -233,7 +233,7 @@ private:
   std::optional<DataDirectoryLock> lock_;
   std::unique_ptr<ExitSignals> exit_signals_;
   std::unique_ptr<store::StoreService> store_;
-  g_object_ptr<WebKitWebContext> context_;
+  std::unique_ptr<WebEngine> engine_;
   std::unique_ptr<AutomationParticipation> automation_;
   std::unique_ptr<MenuBar> menu_bar_;
   std::unique_ptr<MainWindow> window_;

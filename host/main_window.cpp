@@ -29,7 +29,7 @@ int menubar_height(GtkWindow* window, int width) {
 }  // namespace
 
 Result<std::unique_ptr<MainWindow>> MainWindow::open(GtkApplication* application,
-                                                     WebKitWebContext* context,
+                                                     WebEngine& engine,
                                                      store::StoreService& store,
                                                      const MainWindowSettings& settings) {
   std::unique_ptr<MainWindow> main(new MainWindow());
@@ -38,25 +38,21 @@ Result<std::unique_ptr<MainWindow>> MainWindow::open(GtkApplication* application
       g_object_ptr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   main->channel_ = std::make_unique<CommandChannel>(main->content_manager_.get(), store);
 
-  auto web_settings = g_object_ptr<WebKitSettings>::adopt(webkit_settings_new());
-  webkit_settings_set_enable_developer_extras(web_settings.get(), FALSE);
-
-  // A view driven by WebDriver must use the context's automation session; otherwise the
-  // default network session serves it.
-  WebKitNetworkSession* network_session =
-      settings.controlled_by_automation
-          ? webkit_web_context_get_network_session_for_automation(context)
-          : webkit_network_session_get_default();
+  const auto web_settings = engine.view_settings();
+  WebKitNetworkSession* network_session = engine.network_session(settings.controlled_by_automation);
   if (network_session == nullptr) return Unexpected("the web view's network session is missing");
 
   GtkWidget* view_widget = GTK_WIDGET(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", network_session,
+      WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "network-session", network_session,
       "user-content-manager", main->content_manager_.get(), "settings", web_settings.get(),
       "is-controlled-by-automation", settings.controlled_by_automation ? TRUE : FALSE, nullptr));
   if (view_widget == nullptr) return Unexpected("the web view could not be created");
   main->view_ = WEBKIT_WEB_VIEW(view_widget);
   install_navigation_policy(main->view_);
   main->channel_->attach_view(main->view_);
+  // Loading starts the web process; asked for before the window is realized (which creates
+  // its GL context and surfaces), the two overlap instead of the one waiting for the other.
+  webkit_web_view_load_uri(main->view_, std::string(kSchemeRootOrigin).c_str());
 
   GtkWidget* window_widget = gtk_application_window_new(application);
   if (window_widget == nullptr) return Unexpected("the main window could not be created");
@@ -93,7 +89,6 @@ Result<std::unique_ptr<MainWindow>> MainWindow::open(GtkApplication* application
                               settings.content_height +
                                   menubar_height(main->window_, settings.content_width));
 
-  webkit_web_view_load_uri(main->view_, std::string(kSchemeRootOrigin).c_str());
   gtk_window_present(main->window_);
   gtk_widget_grab_focus(view_widget);
   return main;

@@ -14,6 +14,7 @@
 #include "host/g_object_ptr.hpp"
 #include "host/notice_bar.hpp"
 #include "host/signal_connection.hpp"
+#include "host/web_engine.hpp"
 #include "host/web_process_recovery.hpp"
 #include "store/store_service.hpp"
 #include "util/result.hpp"
@@ -33,7 +34,7 @@ public:
   // Builds, shows and focuses the window and starts loading the page. Fails with a message
   // naming the part that could not be built.
   static Result<std::unique_ptr<MainWindow>> open(GtkApplication* application,
-                                                  WebKitWebContext* context,
+                                                  WebEngine& engine,
                                                   store::StoreService& store,
                                                   const MainWindowSettings& settings);
 

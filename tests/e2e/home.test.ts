@@ -215,6 +215,35 @@ describe('the home screen of the real program', () => {
     expect(await page.run("return !!document.querySelector('.modal-overlay')")).toBe(true);
   });
 
+  test('blurs everything behind an open dialog and nothing of the dialog, and nothing once it closes', async () => {
+    const entry = { id: 'food-1700000000001-1', ...chickenBreast150g };
+    const meals = ['Breakfast', 'Lunch', 'Dinner', 'Snacks'].map((name, index) => ({ name, foods: index === 1 ? [entry] : [] }));
+    const page = await start({ 'foods.json': { foods: [chickenBreast] }, 'meals.json': { meals } });
+    // What is painted blurred: an element whose own filter or an ancestor's blurs it.
+    const blurState = `
+      const overlay = document.querySelector('.modal-overlay');
+      const blurred = (element) => {
+        for (let node = element; node; node = node.parentElement) if (getComputedStyle(node).filter.includes('blur')) return true;
+        return false;
+      };
+      const name = (element) => element.tagName.toLowerCase() + (element.className ? '.' + element.className : '');
+      const all = [...document.querySelectorAll('#root *')].filter((element) => element.getClientRects().length > 0);
+      if (!overlay) return { blurred: all.filter(blurred).map(name) };
+      const behind = all.filter((element) => !overlay.contains(element) && !element.contains(overlay));
+      return {
+        sharpBehind: behind.filter((element) => !blurred(element)).map(name),
+        blurredInDialog: [overlay, ...overlay.querySelectorAll('*')].filter(blurred).map(name),
+      };`;
+    for (const opener of ['.meal-card:nth-of-type(2) .add-food-button', '.reset-button']) {
+      await page.click(opener);
+      await page.waitFor(`the dialog of ${opener}`, "return !!document.querySelector('.modal-overlay')");
+      expect(await page.run(blurState)).toEqual({ sharpBehind: [], blurredInDialog: [] });
+      await page.click('.modal-overlay .close-button');
+      await page.waitFor(`the dialog of ${opener} to close`, "return !document.querySelector('.modal-overlay')");
+      expect(await page.run(blurState)).toEqual({ blurred: [] });
+    }
+  });
+
   test('navigates with the links, goes back, and reloads at /goals', async () => {
     const page = await start();
     await page.navigate('Goals');

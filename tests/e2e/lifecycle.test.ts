@@ -1,4 +1,5 @@
-import { existsSync } from 'node:fs';
+import { existsSync, readdirSync } from 'node:fs';
+import { join, relative } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { startProgram, type RunningProgram } from './harness';
 import { poll } from './poll';
@@ -111,5 +112,34 @@ describe('a second start on the same data', () => {
     expect(display.windows('Fuelog')).toHaveLength(1);
     expect(first.program.running).toBe(true);
     expect(await first.session.execute('return typeof window.HostBridge')).toBe('object');
+  });
+});
+
+/** Every file and folder under `directory`, as paths relative to `root`. */
+function everythingUnder(directory: string, root = directory): string[] {
+  return readdirSync(directory, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(directory, entry.name);
+    return [relative(root, path), ...(entry.isDirectory() ? everythingUnder(path, root) : [])];
+  });
+}
+
+describe('where a run writes', () => {
+  test('only into the data directory: the web view keeps no cache or storage of its own in the home', async () => {
+    // Without WebDriver, as a user starts it: a WebDriver session brings a network session of
+    // its own.
+    const program = spawned({ display });
+    await poll('the page to write targets.json at start', () => {
+      if (!program.running) throw new Error(`the program ended: ${program.stderr}`);
+      return program.readDataFile('targets.json');
+    });
+    expect((await program.stop()).code).toBe(0);
+
+    const within = (path: string, directory: string) => path === directory || path.startsWith(`${directory}/`);
+    const dataDirectory = relative(program.home, program.dataDirectory);
+    const elsewhere = everythingUnder(program.home).filter(
+      // Besides the data directory and what leads to it, only the test's own runtime directory.
+      (path) => !within(path, dataDirectory) && !within(dataDirectory, path) && !within(path, 'runtime'),
+    );
+    expect(elsewhere).toEqual([]);
   });
 });

@@ -89,8 +89,11 @@ export class PageDriver {
     );
   }
 
-  /** Moves the pointer onto the centre of the element matching `css` (and showing `text`). */
-  private async pointAt(css: string, text?: string): Promise<void> {
+  /**
+   * Moves the pointer onto the centre of the element matching `css` (and showing `text`), and
+   * waits until the page has seen it there; a click through X then lands on it.
+   */
+  async pointAt(css: string, text?: string): Promise<void> {
     const { x, y } = await this.centre(css, text);
     const window = this.window();
     const innerHeight = await this.run<number>('return innerHeight');

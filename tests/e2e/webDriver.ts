@@ -63,12 +63,27 @@ export class WebDriverSession {
 
   /** The page as PNG (written to `path` when given). */
   async screenshot(path?: string): Promise<Buffer> {
-    // WebKit answers a screenshot after the next rendering update; an idle page has none, so
-    // make one with a change that draws nothing.
-    await this.execute(
-      "const root = document.documentElement; root.style.outline = root.style.outline ? '' : '1px solid transparent'",
+    // WebKit answers a screenshot after the next update it presents, and an idle page presents
+    // none. So the request goes first, and until it is answered the page gets a change that
+    // draws nothing: an empty box added and taken away again. A change made before the request
+    // can be presented before WebKit starts to wait for one.
+    const request = this.command<string>('GET', '/screenshot');
+    let answered = false;
+    void request.then(
+      () => (answered = true),
+      () => (answered = true),
     );
-    const png = Buffer.from(await this.command<string>('GET', '/screenshot'), 'base64');
+    await poll('the screenshot', async () => {
+      if (answered) return true;
+      await this.execute(
+        `const box = document.createElement('div');
+         box.style.cssText = 'position: fixed; top: 0; left: 0; width: 1px; height: 1px; pointer-events: none';
+         document.body.append(box);
+         requestAnimationFrame(() => requestAnimationFrame(() => box.remove()));`,
+      );
+      return false;
+    }, { timeoutMs: 90_000 });
+    const png = Buffer.from(await request, 'base64');
     if (path) writeFileSync(path, png);
     return png;
   }

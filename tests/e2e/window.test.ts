@@ -34,6 +34,10 @@ describe('the main window', () => {
     expect(windows[0].height).toBeGreaterThan(600);
 
     const shots = process.env.FUELOG_SCREENSHOTS;
+    // The shots show the first screen, not whatever the start had drawn by the time it loaded.
+    await poll('the first screen', () =>
+      app!.session.execute<boolean>("return !document.querySelector('.loading-overlay') && !!document.querySelector('.app-header')"),
+    );
     const pagePng = await app.session.screenshot(shots && join(shots, 'page.png'));
     expect(pagePng.subarray(1, 4).toString()).toBe('PNG');
     display.screenshot(shots && join(shots, 'screen.png'));

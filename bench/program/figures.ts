@@ -1,0 +1,97 @@
+/**
+ * How the real-program benchmark reports: every figure as its median with its spread (the
+ * lowest and highest sample, and the middle half), and every comparison as a ratio against a
+ * baseline measured in the same go. On a shared two-core machine single samples say little;
+ * interleaved runs and ratios of medians are what compare.
+ */
+
+export interface Summary {
+  n: number;
+  median: number;
+  low: number;
+  high: number;
+  /** The 25th and 75th percentiles. */
+  q1: number;
+  q3: number;
+}
+
+function quantile(sorted: readonly number[], q: number): number {
+  const position = (sorted.length - 1) * q;
+  const below = Math.floor(position);
+  const above = Math.ceil(position);
+  return sorted[below] + (sorted[above] - sorted[below]) * (position - below);
+}
+
+export function summarize(samples: readonly number[]): Summary {
+  if (samples.length === 0) throw new Error('no samples to summarize');
+  const sorted = [...samples].sort((a, b) => a - b);
+  return {
+    n: sorted.length,
+    median: quantile(sorted, 0.5),
+    low: sorted[0],
+    high: sorted[sorted.length - 1],
+    q1: quantile(sorted, 0.25),
+    q3: quantile(sorted, 0.75),
+  };
+}
+
+export type Unit = 'ms' | 'MiB' | 'x';
+
+function format(value: number, unit: Unit): string {
+  if (unit === 'x') return `${value.toFixed(2)}x`;
+  if (unit === 'MiB') return `${value.toFixed(1)} MiB`;
+  return value >= 100 ? `${value.toFixed(0)} ms` : `${value.toFixed(1)} ms`;
+}
+
+/** "median 12.3 ms (middle half 11.0–13.1, range 10.2–20.4, n=10)". */
+export function describe(summary: Summary, unit: Unit): string {
+  const q = (value: number) => format(value, unit).replace(/ .*$/, '').replace(/x$/, '');
+  return (
+    `median ${format(summary.median, unit)} ` +
+    `(middle half ${q(summary.q1)}–${q(summary.q3)}, range ${q(summary.low)}–${q(summary.high)}, n=${summary.n})`
+  );
+}
+
+/** Lines printed so far, in order; the runner prints each at once as well. */
+export const report: string[] = [];
+
+export function line(text = ''): void {
+  report.push(text);
+  process.stdout.write(`${text}\n`);
+}
+
+export function heading(text: string): void {
+  line();
+  line(`== ${text}`);
+}
+
+/** One figure: its name padded to a column, then its summary. */
+export function figure(name: string, samples: readonly number[], unit: Unit): Summary {
+  const summary = summarize(samples);
+  line(`  ${name.padEnd(50)} ${describe(summary, unit)}`);
+  return summary;
+}
+
+/**
+ * A figure against its baseline: both summaries, the ratio of their medians and, for runs that
+ * were paired (interleaved one by one), the spread of the pairs' own ratios.
+ */
+export function ratio(
+  name: string,
+  measured: readonly number[],
+  baseline: readonly number[],
+  unit: Unit,
+  options: { paired?: boolean; goal?: number } = {},
+): number {
+  const of = figure(name, measured, unit);
+  const base = figure('  baseline', baseline, unit);
+  const value = of.median / base.median;
+  let text = `  ${'  ratio of medians'.padEnd(50)} ${format(value, 'x')}`;
+  if (options.paired && measured.length === baseline.length) {
+    const pairs = summarize(measured.map((sample, index) => sample / baseline[index]));
+    text += `; ratios of the pairs ${describe(pairs, 'x')}`;
+  }
+  if (options.goal !== undefined) text += `; goal ≤ ${options.goal.toFixed(2)}x`;
+  line(text);
+  return value;
+}
