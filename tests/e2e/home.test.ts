@@ -1,24 +1,14 @@
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { chickenBreast, chickenBreast150g, chickpeas } from '../../testing/sampleFoods';
-import { startProgram, type RunningProgram } from './harness';
+import { startProgram } from './harness';
 import { poll } from './poll';
-import { startDisplay, type Display } from './xDisplay';
 import { PageDriver } from './pageDriver';
-import { screenshotPath, startWithData, type DataFiles } from './startWithData';
+import { displayForFile, screenshotPath, startWithData, type DataFiles } from './startWithData';
 
 // A person's flows on the home screen of the real program: real pointer clicks and key presses
 // on the window, texts read from the page, and the store files read from disk.
 
-let display: Display;
-const running: RunningProgram[] = [];
-
-beforeAll(async () => {
-  display = await startDisplay();
-});
-afterAll(() => display?.stop());
-afterEach(async () => {
-  for (const app of running.splice(0)) await app.dispose();
-});
+const programs = displayForFile();
 
 const rice = { id: 'food-1700000000002', name: 'Rice', unit: 'g', macroPer: 100, protein: 2.7, carbs: 28, fats: 0.3, calories: 130 };
 
@@ -31,16 +21,16 @@ async function homeShown(page: PageDriver): Promise<PageDriver> {
 }
 
 async function start(files: DataFiles = {}): Promise<PageDriver> {
-  const { app, page } = await startWithData(display, files);
-  running.push(app);
+  const { app, page } = await startWithData(programs.display, files);
+  programs.keep(app);
   return homeShown(page);
 }
 
 /** Starts the program again on the data of a stopped one. */
 async function restart(previous: PageDriver): Promise<PageDriver> {
-  const app = await startProgram({ display, home: previous.app.home });
-  running.push(app);
-  const page = new PageDriver(app, display);
+  const app = await startProgram({ display: programs.display, home: previous.app.home });
+  programs.keep(app);
+  const page = new PageDriver(app, programs.display);
   await page.loaded();
   return homeShown(page);
 }

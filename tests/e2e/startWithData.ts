@@ -30,25 +30,42 @@ export async function startWithData(
 }
 
 /**
+ * One display for the test file, and every program a test starts on it disposed of after that
+ * test (`programs.keep(app)` hands one over). The display is there once the file's beforeAll
+ * has run.
+ */
+export function displayForFile(): { readonly display: Display; keep(app: RunningProgram): RunningProgram } {
+  let display: Display | undefined;
+  const running: RunningProgram[] = [];
+  beforeAll(async () => {
+    display = await startDisplay();
+  });
+  afterEach(async () => {
+    for (const app of running.splice(0)) await app.dispose();
+  });
+  afterAll(() => display?.stop());
+  return {
+    get display() {
+      if (display === undefined) throw new Error('the display starts in beforeAll; start programs inside tests');
+      return display;
+    },
+    keep(app) {
+      running.push(app);
+      return app;
+    },
+  };
+}
+
+/**
  * One display for the test file and a program of its own for each test, on the data the test
  * gives: answers the function that starts it (`await start({ 'foods.json': ... })`). The
  * program is disposed of after its test, the display after the file.
  */
 export function programPerTest(): (files?: DataFiles) => Promise<PageDriver> {
-  let display: Display | undefined;
-  let app: RunningProgram | undefined;
-  beforeAll(async () => {
-    display = await startDisplay();
-  });
-  afterEach(async () => {
-    await app?.dispose();
-    app = undefined;
-  });
-  afterAll(() => display?.stop());
+  const programs = displayForFile();
   return async (files = {}) => {
-    if (display === undefined) throw new Error('the display starts in beforeAll; start programs inside tests');
-    const started = await startWithData(display, files);
-    app = started.app;
+    const started = await startWithData(programs.display, files);
+    programs.keep(started.app);
     return started.page;
   };
 }

@@ -1,27 +1,18 @@
 import { statSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { chickenAtLunchDay, chickenBreast } from '../../testing/sampleFoods';
 import type { RunningProgram } from './harness';
 import type { PageDriver } from './pageDriver';
 import { poll } from './poll';
 import { descendantsNamed } from './processTree';
-import { startWithData, type DataFiles } from './startWithData';
-import { startDisplay, type Display, type WindowInfo } from './xDisplay';
+import { displayForFile, startWithData, type DataFiles } from './startWithData';
+import type { WindowInfo } from './xDisplay';
 
 // The page's web process ended as the kernel's out-of-memory killer or a crash in the engine
 // would end it, with SIGKILL, while the real program runs on prepared data.
 
-let display: Display;
-const running: RunningProgram[] = [];
-
-beforeAll(async () => {
-  display = await startDisplay();
-});
-afterAll(() => display?.stop());
-afterEach(async () => {
-  for (const app of running.splice(0)) await app.dispose();
-});
+const programs = displayForFile();
 
 const targets = { protein: 150, carbs: 200, fats: 70, calories: 2030 };
 const prepared: DataFiles = {
@@ -32,8 +23,8 @@ const prepared: DataFiles = {
 const storeFiles = Object.keys(prepared);
 
 async function start(): Promise<{ app: RunningProgram; page: PageDriver }> {
-  const started = await startWithData(display, prepared);
-  running.push(started.app);
+  const started = await startWithData(programs.display, prepared);
+  programs.keep(started.app);
   return started;
 }
 
@@ -68,7 +59,7 @@ async function killWebProcess(app: RunningProgram, earlier: number[] = []): Prom
 
 /** The program's shown windows titled "Fuelog" other than the main window: the message, once shown. */
 function messageWindows(main: WindowInfo): WindowInfo[] {
-  return display.windows('Fuelog').filter((window) => window.id !== main.id && display.viewable(window));
+  return programs.display.windows('Fuelog').filter((window) => window.id !== main.id && programs.display.viewable(window));
 }
 
 async function messageShown(main: WindowInfo): Promise<WindowInfo> {
@@ -81,8 +72,8 @@ async function messageShown(main: WindowInfo): Promise<WindowInfo> {
 
 /** Presses keys on the message's window, as a person who answers it with the keyboard. */
 function pressOn(window: WindowInfo, ...keys: string[]): void {
-  display.xdotool(['windowfocus', '--sync', window.id]);
-  display.xdotool(['key', '--clearmodifiers', '--delay', '30', ...keys]);
+  programs.display.xdotool(['windowfocus', '--sync', window.id]);
+  programs.display.xdotool(['key', '--clearmodifiers', '--delay', '30', ...keys]);
 }
 
 const reloaded = /the web process ended \(it crashed or was killed\); loading the page again/;
@@ -93,7 +84,7 @@ const asking = /the web process ended \(it crashed or was killed\) \d+ s after t
  * away: the message shows. Answers the main window and the message's.
  */
 async function endTwice(app: RunningProgram, page: PageDriver): Promise<{ main: WindowInfo; message: WindowInfo; killed: number[] }> {
-  const main = display.window('Fuelog');
+  const main = programs.display.window('Fuelog');
   const first = await killWebProcess(app);
   await app.program.logged(reloaded);
   await app.reconnect();
@@ -130,7 +121,7 @@ describe('when the web process of the page ends', () => {
     const { app, page } = await start();
     await page.navigate('Goals');
     expect(await page.run('return location.pathname')).toBe('/goals');
-    const main = display.window('Fuelog');
+    const main = programs.display.window('Fuelog');
     // A change that has reached the host just before the process ends, and that the page
     // never saves itself.
     const changed = { protein: 160, carbs: 210, fats: 75, calories: 2155 };
