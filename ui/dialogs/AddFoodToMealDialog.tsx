@@ -1,8 +1,8 @@
 import '../styles/search.css';
-import { useEffect, useRef, useState, type ChangeEvent, type FormEvent } from 'react';
+import { useEffect, useMemo, useRef, useState, type ChangeEvent, type FormEvent } from 'react';
 import type { Food, MealEntry } from '../../nutrition/records';
 import { makeMealEntry, numberText, readTypedNumber, scalePortion, zeroTotals } from '../../nutrition/numberRules';
-import { choiceAfterSearchChange, findMatchingFoods, quantityFieldReplacement } from './addFoodRules';
+import { choiceAfterSearchChange, foodSearch, quantityFieldReplacement } from './addFoodRules';
 import { ModalFrame } from './ModalFrame';
 
 interface AddFoodToMealDialogProps {
@@ -43,7 +43,8 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods }: AddFoodToMea
   }, []);
 
   const selectedFood = selectedFoodId === '' ? undefined : foods.find((food) => food.id === selectedFoodId);
-  const matchingFoods = findMatchingFoods(foods, searchText);
+  const search = useMemo(() => foodSearch(foods), [foods]);
+  const matchingFoods = useMemo(() => search(searchText), [search, searchText]);
   const calculatedMacros = selectedFood === undefined ? NO_MACROS : scalePortion(selectedFood, portionQuantity);
   const isResultAreaShown = showResults && searchText !== '';
 
