@@ -16,7 +16,7 @@ import { afterAll, beforeAll, test } from 'vitest';
 import { startDisplay, type Display } from '../../tests/e2e/xDisplay';
 import { figure, heading, line, ratio, summarize } from './figures';
 import { largeDay } from './largeDay';
-import { elapsed, mealAddButton, startOnLargeDay, type EventTimes } from './pageLatency';
+import { elapsed, mealAddButton, startOnLargeDay, type EventTimes, type PageProbe } from './pageLatency';
 import { byProcess, cpuMs, floorPath, interleavedStarts, pssMiB, ussMiB } from './startUp';
 import { programPath } from '../../tests/e2e/programProcess';
 
@@ -134,7 +134,10 @@ test.runIf(parts.has('keys'))('one keystroke in the add-food dialog\'s search', 
     for (let round = 0; round < rounds; round += 1) {
       for (const { key, label } of KEY_ROUND) {
         const times = await probe.key(key);
-        const results = await probe.page.run<number>("return document.querySelectorAll('.food-search-item').length");
+        // The list creates only the rows in its view; each row knows the whole list's length.
+        const results = await probe.page.run<number>(
+          "const row = document.querySelector('.food-search-item'); return row === null ? 0 : Number(row.getAttribute('aria-setsize'))",
+        );
         const entry = byKey.get(label) ?? { times: [], results };
         entry.times.push(times);
         byKey.set(label, entry);
@@ -186,8 +189,32 @@ test.runIf(parts.has('add'))('adding one entry with 500 shown', async () => {
     figure(`script (goal ≤ ${SCRIPT_GOAL_MS} ms)`, added.map((t) => t.script), 'ms');
     figure('click → first frame (script, style, layout)', added.map((t) => t.first), 'ms');
     ratio('click → second frame', added.map((t) => t.second), idle, 'ms', { goal: PAINTED_GOAL });
+    figure('of that: the meals leaving inert, alone', await inertToggles(probe, adds), 'ms');
   } finally {
     await probe.app.dispose();
   }
   line(`  (${elapsed(began)} so far)`);
 });
+
+/**
+ * What closing a dialog costs before anything else changes: the meals leave the inert state
+ * that kept them from the keyboard while it was open, and the engine computes the style of
+ * every element under them again. Measured alone, each toggle followed by a forced layout.
+ */
+async function inertToggles(probe: PageProbe, times: number): Promise<number[]> {
+  const costs: number[] = [];
+  for (let time = 0; time < times; time += 1) {
+    costs.push(
+      await probe.page.run<number>(
+        `const meals = document.querySelector('.meals-container');
+         meals.setAttribute('inert', '');
+         void document.body.offsetHeight;
+         const start = performance.now();
+         meals.removeAttribute('inert');
+         void document.body.offsetHeight;
+         return performance.now() - start;`,
+      ),
+    );
+  }
+  return costs;
+}

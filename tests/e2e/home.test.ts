@@ -129,6 +129,63 @@ describe('the home screen of the real program', () => {
     await screenshot(page, 'home-meals');
   });
 
+  test('scrolls a long result list to its last item, through every match in stored order, and chooses it', async () => {
+    // Matches between foods that do not match, some of them with names long enough to wrap.
+    const name = (index: number) =>
+      index % 3 === 2
+        ? `Rice ${index}`
+        : index % 10 === 0 || index === 58
+          ? `Chicken ${index}, roasted with lemon, garlic and rosemary, served on a bed of greens`
+          : `Chicken ${index}`;
+    const foods = Array.from({ length: 60 }, (_, index) => ({ ...chickenBreast, id: `food-${1700000001000 + index}`, name: name(index) }));
+    const matches = foods.map((food) => food.name).filter((foodName) => foodName.startsWith('Chicken'));
+    const page = await start({ 'foods.json': { foods } });
+    await page.click('.meal-card:nth-of-type(2) .add-food-button');
+    await page.waitFor('the dialog', "return !!document.querySelector('#food-search')");
+    await page.type('#food-search', 'chi');
+
+    // At each turn of the wheel until the list can scroll no further: the rows that exist, by
+    // their place in the list, and whether they fill the box's view from its top to its bottom.
+    const look = () =>
+      page.run<{ rows: [number, string][]; filled: boolean; atEnd: boolean }>(
+        `const box = document.querySelector('.search-results');
+         const rows = [...box.querySelectorAll('.food-search-item')];
+         const viewTop = box.getBoundingClientRect().top + box.clientTop;
+         const [first, last] = [rows[0].getBoundingClientRect(), rows.at(-1).getBoundingClientRect()];
+         return { rows: rows.map((row) => [Number(row.getAttribute('aria-posinset')), row.textContent]),
+                  filled: first.top <= viewTop + 0.5 && last.bottom >= viewTop + box.clientHeight - 0.5,
+                  atEnd: box.scrollTop + box.clientHeight >= box.scrollHeight - 1 };`,
+      );
+    const seen = new Map<number, string>();
+    let most = 0;
+    for (let turns = 0; ; turns += 1) {
+      const { rows, filled, atEnd } = await look();
+      for (const [position, foodName] of rows) seen.set(position, foodName);
+      most = Math.max(most, rows.length);
+      expect(filled, `rows filling the view after ${turns} turns`).toBe(true);
+      if (atEnd) break;
+      expect(turns, 'turns of the wheel before the list reached its end').toBeLessThan(100);
+      await page.wheelDown('.search-results', 2);
+    }
+    expect([...seen].sort(([a], [b]) => a - b)).toEqual(matches.map((match, index) => [index + 1, match]));
+    expect(most).toBeLessThan(matches.length);
+
+    const last = matches.at(-1)!;
+    // The last match ends the list and, being the last item, draws no line under itself.
+    expect(
+      await page.run(
+        `const last = [...document.querySelectorAll('.food-search-item')].at(-1);
+         return [last.textContent, last.nextElementSibling, getComputedStyle(last).borderBottomWidth];`,
+      ),
+    ).toEqual([last, null, '0px']);
+    await page.click('.food-search-item', last);
+    await page.waitFor('a chosen food', "return !document.querySelector('.modal-content button[type=submit]').disabled");
+    expect(await page.run("return document.querySelector('#food-search').value")).toBe(last);
+    await page.click('.modal-content button[type=submit]');
+    await page.waitFor('the new entry', "return !document.querySelector('.modal-overlay') && !!document.querySelector('.food-item')");
+    expect(await texts(page, '.meal-card:nth-of-type(2) .food-name')).toEqual([last]);
+  });
+
   // A quantity of 0 shows as an empty field, so 0.001 cannot be typed from the left: the 1
   // comes first and the rest goes in front of it.
   test.each([

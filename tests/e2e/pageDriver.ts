@@ -34,6 +34,10 @@ const inputSeenScript = `
   }
   return window.__inputSeen;`;
 
+// X reports a wheel's turns as presses of these pointer buttons.
+const X_WHEEL_DOWN = '5';
+const X_WHEEL_RIGHT = '7';
+
 export class PageDriver {
   constructor(
     readonly app: RunningProgram,
@@ -117,13 +121,22 @@ export class PageDriver {
     );
   }
 
+  /** Turns the pointer's wheel over the element matching `css`, `notches` steps down. */
+  async wheelDown(css: string, notches: number): Promise<void> {
+    await this.turnWheel(css, X_WHEEL_DOWN, notches);
+  }
+
   /** Turns the pointer's sideways wheel over the element matching `css`, `notches` steps to the right. */
   async wheelRight(css: string, notches: number): Promise<void> {
+    await this.turnWheel(css, X_WHEEL_RIGHT, notches);
+  }
+
+  private async turnWheel(css: string, button: string, notches: number): Promise<void> {
     await this.pointAt(css);
     await this.inputSeen(
       'the wheel',
-      () => this.display.xdotool(['click', '--repeat', String(notches), '--delay', '30', '7']),
-      (before, now) => now.wheelTurns > before.wheelTurns,
+      () => this.display.xdotool(['click', '--repeat', String(notches), '--delay', '30', button]),
+      (before, now) => now.wheelTurns >= before.wheelTurns + notches,
     );
   }
 

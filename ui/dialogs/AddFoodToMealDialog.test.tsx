@@ -181,6 +181,29 @@ describe('AddFoodToMealDialog', () => {
     expect(screen.getByText('Protein: 20g')).toBeInTheDocument();
   });
 
+  it('creates only the rows near the view of a long list, and the others as the list scrolls', () => {
+    const foods = Array.from({ length: 500 }, (_, index) => ({ ...chickenBreast, id: `food-${index}`, name: `Chicken ${index + 1}` }));
+    const { container } = renderDialog(foods);
+    fireEvent.change(searchField(), { target: { value: 'chicken' } });
+    const rows = () => screen.getAllByRole('listitem');
+    const positions = () => rows().map((row) => Number(row.getAttribute('aria-posinset')));
+    expect(rows().length).toBeLessThan(20);
+    expect(positions()[0]).toBe(1);
+
+    // jsdom lays nothing out, so every row counts at the height of a one-line row, 52 px.
+    const box = container.querySelector('.search-results')!;
+    box.scrollTop = 400 * 52;
+    fireEvent.scroll(box);
+    expect(positions()).toContain(401);
+    expect(positions()).toEqual(positions().map((_, index) => positions()[0]! + index));
+    for (const row of rows()) {
+      expect(row).toHaveTextContent(`Chicken ${row.getAttribute('aria-posinset')}`);
+      expect(row).toHaveAttribute('aria-setsize', '500');
+    }
+    fireEvent.click(screen.getByText('Chicken 401'));
+    expect(searchField()).toHaveValue('Chicken 401');
+  });
+
   it('Enter in the search field without a choice adds nothing', async () => {
     const { user, onAddFood, onClose } = renderDialog();
     await user.type(searchField(), 'chi{Enter}');

@@ -1,8 +1,9 @@
 import '../styles/search.css';
-import { useEffect, useRef, useState, type ChangeEvent, type FormEvent } from 'react';
+import { useEffect, useMemo, useRef, useState, type ChangeEvent, type FormEvent } from 'react';
 import type { Food, MealEntry } from '../../nutrition/records';
 import { makeMealEntry, numberText, readTypedNumber, scalePortion, zeroTotals } from '../../nutrition/numberRules';
-import { choiceAfterSearchChange, findMatchingFoods, quantityFieldReplacement } from './addFoodRules';
+import { choiceAfterSearchChange, foodSearch, quantityFieldReplacement } from './addFoodRules';
+import { FoodSearchResults } from './FoodSearchResults';
 import { ModalFrame } from './ModalFrame';
 
 interface AddFoodToMealDialogProps {
@@ -43,7 +44,8 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods }: AddFoodToMea
   }, []);
 
   const selectedFood = selectedFoodId === '' ? undefined : foods.find((food) => food.id === selectedFoodId);
-  const matchingFoods = findMatchingFoods(foods, searchText);
+  const search = useMemo(() => foodSearch(foods), [foods]);
+  const matchingFoods = useMemo(() => search(searchText), [search, searchText]);
   const calculatedMacros = selectedFood === undefined ? NO_MACROS : scalePortion(selectedFood, portionQuantity);
   const isResultAreaShown = showResults && searchText !== '';
 
@@ -104,24 +106,7 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods }: AddFoodToMea
           />
         </div>
         {isResultAreaShown && (
-          <div className="search-results">
-            {matchingFoods.length > 0 ? (
-              <ul className="food-search-list">
-                {matchingFoods.map((food, position) => (
-                  <li
-                    // Names and even ids may repeat; the position keeps each row distinct.
-                    key={position}
-                    className={food.id === selectedFoodId ? 'food-search-item selected' : 'food-search-item'}
-                    onClick={() => chooseFood(food)}
-                  >
-                    {food.name}
-                  </li>
-                ))}
-              </ul>
-            ) : (
-              <div className="no-results">No foods found</div>
-            )}
-          </div>
+          <FoodSearchResults matchingFoods={matchingFoods} selectedFoodId={selectedFoodId} onChoose={chooseFood} />
         )}
         <div className="form-group">
           <label htmlFor="quantity">{`Quantity (${selectedFood?.unit ?? 'units'}):`}</label>

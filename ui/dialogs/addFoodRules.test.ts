@@ -1,13 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import type { Food } from '../../nutrition/records';
-import { choiceAfterSearchChange, findMatchingFoods, quantityFieldReplacement } from './addFoodRules';
+import { choiceAfterSearchChange, foodSearch, quantityFieldReplacement } from './addFoodRules';
 
 function food(id: string, name: string): Food {
   return { id, name, unit: 'g', macroPer: 100, protein: 0, carbs: 0, fats: 0, calories: 0 };
 }
 
-describe('findMatchingFoods', () => {
+describe('foodSearch', () => {
   const foods = [food('a', 'Chicken Breast'), food('b', 'Rice'), food('c', 'Chickpeas'), food('d', 'ÄPFEL')];
+  const search = foodSearch(foods);
 
   it.each([
     ['chi', ['Chicken Breast', 'Chickpeas']],
@@ -16,7 +17,7 @@ describe('findMatchingFoods', () => {
     ['', ['Chicken Breast', 'Rice', 'Chickpeas', 'ÄPFEL']],
     ['äpf', ['ÄPFEL']],
   ])('search %j lists %j in stored order', (searchText, names) => {
-    expect(findMatchingFoods(foods, searchText).map((match) => match.name)).toEqual(names);
+    expect(search(searchText).map((match) => match.name)).toEqual(names);
   });
 });
 

@@ -7,10 +7,17 @@ function foldCase(text: string): string {
   return text.toLowerCase();
 }
 
-/** The foods whose name contains the search text, ignoring case, in their stored order. */
-export function findMatchingFoods(foods: readonly Food[], searchText: string): Food[] {
-  const needle = foldCase(searchText);
-  return foods.filter((food) => foldCase(food.name).includes(needle));
+/**
+ * A search over `foods`: it answers the foods whose name contains the search text, ignoring
+ * case, in their stored order. The names are folded once here rather than at every key, which
+ * with thousands of foods is most of a keystroke's work.
+ */
+export function foodSearch(foods: readonly Food[]): (searchText: string) => Food[] {
+  const foldedNames = foods.map((food) => foldCase(food.name));
+  return (searchText) => {
+    const needle = foldCase(searchText);
+    return foods.filter((_, position) => foldedNames[position].includes(needle));
+  };
 }
 
 /**

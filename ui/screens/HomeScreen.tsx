@@ -1,5 +1,5 @@
 import '../styles/home.css';
-import { useMemo, useState } from 'react';
+import { memo, useCallback, useMemo, useState } from 'react';
 import type { MacroTotals, Meal, MealEntry } from '../../nutrition/records';
 import { dayTotals, formatAmount, mealTotals, numberText, progressPercent } from '../../nutrition/numberRules';
 import { useAppContext } from '../../state/AppContext';
@@ -36,10 +36,14 @@ export function HomeScreen() {
 
   const dialogMeal = currentMealIndex === null || currentMealIndex === undefined ? undefined : meals[currentMealIndex];
 
-  const openAddFoodDialog = (mealIndex: number) => {
-    setCurrentMealIndex(mealIndex);
-    setIsAddFoodModalOpen(true);
-  };
+  // Stable, so that opening a dialog or changing one meal renders none of the other meals' cards.
+  const openAddFoodDialog = useCallback(
+    (mealIndex: number) => {
+      setCurrentMealIndex(mealIndex);
+      setIsAddFoodModalOpen(true);
+    },
+    [setCurrentMealIndex, setIsAddFoodModalOpen],
+  );
   const closeAddFoodDialog = () => {
     setIsAddFoodModalOpen(false);
     setCurrentMealIndex(null);
@@ -101,8 +105,9 @@ export function HomeScreen() {
           <MealCard
             key={mealIndex}
             meal={meal}
-            onAddFood={() => openAddFoodDialog(mealIndex)}
-            onRemoveEntry={(entryId) => removeFoodFromMeal(mealIndex, entryId)}
+            mealIndex={mealIndex}
+            onAddFood={openAddFoodDialog}
+            onRemoveEntry={removeFoodFromMeal}
           />
         ))}
       </div>
@@ -130,15 +135,16 @@ export function HomeScreen() {
   );
 }
 
-function MealCard({
-  meal,
-  onAddFood,
-  onRemoveEntry,
-}: {
+interface MealCardProps {
   meal: Meal;
-  onAddFood: () => void;
-  onRemoveEntry: (entryId: string) => void;
-}) {
+  mealIndex: number;
+  onAddFood: (mealIndex: number) => void;
+  onRemoveEntry: (mealIndex: number, entryId: string) => void;
+}
+
+// A change to the day gives only the changed meal a new object, so the other cards, and the
+// unchanged entries of the changed one, are skipped: a day of hundreds of entries re-renders one.
+const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onRemoveEntry }: MealCardProps) {
   return (
     <div className="meal-card">
       <h3 className="meal-title">{meal.name}</h3>
@@ -148,26 +154,32 @@ function MealCard({
         <div className="food-items-list">
           {meal.foods.map((entry, entryIndex) => (
             // Two entries may share an id (same food, same millisecond), so the position keys them.
-            <MealEntryRows key={entryIndex} entry={entry} onRemove={() => onRemoveEntry(entry.id)} />
+            <MealEntryRows key={entryIndex} entry={entry} mealIndex={mealIndex} onRemove={onRemoveEntry} />
           ))}
           <MealTotalsRow meal={meal} />
         </div>
       )}
-      <button className="add-food-button" onClick={onAddFood}>
+      <button className="add-food-button" onClick={() => onAddFood(mealIndex)}>
         Add food
       </button>
     </div>
   );
+});
+
+interface MealEntryRowsProps {
+  entry: MealEntry;
+  mealIndex: number;
+  onRemove: (mealIndex: number, entryId: string) => void;
 }
 
-function MealEntryRows({ entry, onRemove }: { entry: MealEntry; onRemove: () => void }) {
+const MealEntryRows = memo(function MealEntryRows({ entry, mealIndex, onRemove }: MealEntryRowsProps) {
   return (
     <div className="food-item">
       <div className="food-row">
         <div className="food-name">{entry.name}</div>
         <div style={{ display: 'flex', alignItems: 'center' }}>
           <div className="food-calories">{`${numberText(entry.calories)} kcal`}</div>
-          <button className="remove-food-button" aria-label="Remove food" onClick={onRemove}>
+          <button className="remove-food-button" aria-label="Remove food" onClick={() => onRemove(mealIndex, entry.id)}>
             {'\u00d7'}
           </button>
         </div>
@@ -187,7 +199,7 @@ function MealEntryRows({ entry, onRemove }: { entry: MealEntry; onRemove: () => 
       </div>
     </div>
   );
-}
+});
 
 // The meal's totals: amounts as amounts, calories as a plain number.
 const TOTAL_COLUMNS: ReadonlyArray<{ key: keyof MacroTotals; label: string; text: (totals: MacroTotals) => string }> = [

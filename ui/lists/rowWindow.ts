@@ -1,0 +1,105 @@
+/**
+ * The arithmetic of a windowed list: a scroll box shows a long list while only the rows in and
+ * near its view exist, and space of the right height stands in for the rows above and below.
+ * Rows may differ in height (a long name wraps), so each row's height is measured once it has
+ * been created, and rows never created count at the height most measured rows have.
+ */
+
+/** Where each row starts: `offsets[i]` is the top of row i and `offsets[count]` the list's height. */
+export function rowOffsets(count: number, heightOf: (position: number) => number): Float64Array {
+  const offsets = new Float64Array(count + 1);
+  for (let position = 0; position < count; position += 1) offsets[position + 1] = offsets[position] + heightOf(position);
+  return offsets;
+}
+
+/** The row at height `y`: the first row whose bottom lies below it, or the last row past the end. */
+export function rowAt(offsets: Float64Array, y: number): number {
+  let low = 0;
+  let high = Math.max(offsets.length - 2, 0);
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (offsets[middle + 1] > y) high = middle;
+    else low = middle + 1;
+  }
+  return low;
+}
+
+/** The rows `first` up to but not including `end`. */
+export interface RowRange {
+  first: number;
+  end: number;
+}
+
+/**
+ * The rows to create for a box `viewHeight` high scrolled to `scrollTop`: those in its view and
+ * `overscan` more on either side, so that a scroll shows rows that already exist.
+ */
+export function rowsInView(offsets: Float64Array, scrollTop: number, viewHeight: number, overscan: number): RowRange {
+  const count = offsets.length - 1;
+  if (count === 0) return { first: 0, end: 0 };
+  // A box never scrolls past the list's end, so a position kept from a longer list stands for that end.
+  const top = Math.min(Math.max(scrollTop, 0), Math.max(offsets[count] - viewHeight, 0));
+  return {
+    first: Math.max(rowAt(offsets, top) - overscan, 0),
+    end: Math.min(rowAt(offsets, top + viewHeight) + 1 + overscan, count),
+  };
+}
+
+/** What the top of a view shows: a row, and how far down into that row the view begins. */
+export interface Anchor {
+  row: number;
+  within: number;
+}
+
+export function anchorAt(offsets: Float64Array, scrollTop: number): Anchor {
+  const row = rowAt(offsets, scrollTop);
+  return { row, within: scrollTop - offsets[row] };
+}
+
+/** The scroll position that shows `anchor` at the top again once the rows' heights have changed. */
+export function scrollTopFor(offsets: Float64Array, anchor: Anchor): number {
+  return offsets[Math.min(anchor.row, offsets.length - 1)] + anchor.within;
+}
+
+/**
+ * The rows' heights as measured, by item. A row not measured yet counts at the height that most
+ * measured rows have (one line of text), or at `guess` before any row has been measured.
+ */
+export class RowHeights<T extends object> {
+  private readonly measured = new WeakMap<T, number>();
+  private readonly rowsOfHeight = new Map<number, number>();
+  private usual: number;
+
+  constructor(guess: number) {
+    this.usual = guess;
+  }
+
+  of(item: T): number {
+    return this.measured.get(item) ?? this.usual;
+  }
+
+  /** Records a measured height; answers whether it changes what the list's offsets are made of. */
+  record(item: T, height: number): boolean {
+    const before = this.measured.get(item);
+    if (before === height) return false;
+    if (before !== undefined) this.count(before, -1);
+    this.measured.set(item, height);
+    this.count(height, 1);
+    const countedAt = before ?? this.usual;
+    let mostRows = 0;
+    for (const [candidate, rows] of this.rowsOfHeight) {
+      if (rows > mostRows) {
+        mostRows = rows;
+        this.usual = candidate;
+      }
+    }
+    // A row measured at the usual height leaves the usual height as it was.
+    return countedAt !== height;
+  }
+
+  private count(height: number, change: number): void {
+    const rows = (this.rowsOfHeight.get(height) ?? 0) + change;
+    if (rows === 0) this.rowsOfHeight.delete(height);
+    else this.rowsOfHeight.set(height, rows);
+  }
+}
