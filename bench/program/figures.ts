@@ -52,11 +52,7 @@ export function describe(summary: Summary, unit: Unit): string {
   );
 }
 
-/** Lines printed so far, in order; the runner prints each at once as well. */
-export const report: string[] = [];
-
 export function line(text = ''): void {
-  report.push(text);
   process.stdout.write(`${text}\n`);
 }
 

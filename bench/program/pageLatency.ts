@@ -133,7 +133,7 @@ export class PageProbe {
   }
 
   focusWindow(): void {
-    this.display.xdotool(['windowfocus', '--sync', this.display.window('Fuelog').id]);
+    this.display.focus(this.display.window('Fuelog'));
   }
 }
 

@@ -4,33 +4,12 @@
  * web and network processes are descendants of the program, so the tree under its pid holds
  * all of them.
  */
-import { readdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
+import { descendants } from '../../tests/e2e/processTree';
 
 /** The pid's own process first, then every process below it. */
 export function processTree(root: number): number[] {
-  const children = new Map<number, number[]>();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    let stat: string;
-    try {
-      stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-    } catch {
-      continue; // ended while we looked
-    }
-    // The command name is in parentheses and may hold spaces; the parent pid follows it.
-    const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-    const list = children.get(parent) ?? [];
-    list.push(Number(name));
-    children.set(parent, list);
-  }
-  const tree: number[] = [];
-  const pending = [root];
-  while (pending.length > 0) {
-    const pid = pending.shift()!;
-    tree.push(pid);
-    pending.push(...(children.get(pid) ?? []));
-  }
-  return tree;
+  return [root, ...descendants(root)];
 }
 
 // WebKit's helper processes by their short names in /proc.

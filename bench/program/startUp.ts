@@ -19,6 +19,7 @@ import { existsSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { applicationId, makeHome, programEnvironment, programPath, repositoryRoot } from '../../tests/e2e/programProcess';
+import { GiveUp, poll } from '../../tests/e2e/poll';
 import type { Display } from '../../tests/e2e/xDisplay';
 import {
   processTree,
@@ -49,14 +50,16 @@ const sleep = (ms: number) => new Promise<void>((done) => setTimeout(done, ms));
 const ended = (child: ChildProcess) => child.exitCode !== null || child.signalCode !== null;
 
 /** Polls for `path` every 2 ms; fails when the process ends first or after `timeoutMs`. */
-async function fileAppears(path: string, child: ChildProcess, stderr: () => string, timeoutMs: number): Promise<number> {
-  const deadline = performance.now() + timeoutMs;
-  for (;;) {
-    if (existsSync(path)) return performance.now();
-    if (ended(child)) throw new Error(`${path} never appeared: the process ended (${child.exitCode ?? child.signalCode}): ${stderr()}`);
-    if (performance.now() > deadline) throw new Error(`${path} did not appear within ${timeoutMs} ms: ${stderr()}`);
-    await sleep(2);
-  }
+function fileAppears(path: string, child: ChildProcess, stderr: () => string, timeoutMs: number): Promise<number> {
+  return poll(
+    `${path} to appear`,
+    () => {
+      if (existsSync(path)) return performance.now();
+      if (ended(child)) throw new GiveUp(`${path} never appeared: the process ended (${child.exitCode ?? child.signalCode}): ${stderr()}`);
+      return undefined;
+    },
+    { timeoutMs, intervalMs: 2 },
+  );
 }
 
 const QUIET_CPU_MS = 20;
@@ -105,8 +108,8 @@ export async function startOnce(
   contender: Contender,
   display: Display,
   minimumSettleMs: number,
-  binary = contender === 'program' ? programPath : floorPath,
 ): Promise<StartSample> {
+  const binary = contender === 'program' ? programPath : floorPath;
   const home = makeHome();
   const env = programEnvironment({ display, home });
   // A user's start logs nothing; the tests' debug lines would be work the floor does not do.

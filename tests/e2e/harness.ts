@@ -34,7 +34,7 @@
  * each start has its own ports, its own data and, unless `sessionBus` is given, no session bus.
  */
 import { afterAll, beforeAll } from 'vitest';
-import { poll } from './poll';
+import { GiveUp, poll } from './poll';
 import { freePort, portAccepts } from './ports';
 import { rootOrigin, spawnProgram, type ExitResult, type ProgramProcess, type SpawnOptions } from './programProcess';
 import { startWebDriver, type RunningDriver, type WebDriverSession } from './webDriver';
@@ -157,7 +157,7 @@ export async function startProgram(options: StartOptions): Promise<RunningProgra
     await poll('the inspector server', async () => {
       if (!program.running) {
         const { code, signal } = await program.exited;
-        throw new Error(`the program ended at start (status ${code}, signal ${signal}): ${program.stderr}`);
+        throw new GiveUp(`the program ended at start (status ${code}, signal ${signal}): ${program.stderr}`);
       }
       return portAccepts(inspectorPort);
     }, { timeoutMs: 30_000 });

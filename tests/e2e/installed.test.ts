@@ -30,13 +30,6 @@ function script(name: string, ...args: string[]): string {
   return result.stdout;
 }
 
-function mapped(on: Display, title: string): boolean {
-  const [window] = on.windows(title);
-  if (!window) return false;
-  const info = spawnSync('xwininfo', ['-id', window.id], { env: { ...process.env, DISPLAY: on.name }, encoding: 'utf8' });
-  return info.stdout.includes('Map State: IsViewable');
-}
-
 function filesUnder(folder: string): string[] {
   return readdirSync(folder, { recursive: true, withFileTypes: true })
     .filter((entry) => !entry.isDirectory())
@@ -108,7 +101,7 @@ describe('the installed program', () => {
   test('shows no icon when the installed icons are not on the data path: it never looks into the build tree', async () => {
     bare = spawnProgram({ display, program: join(installed, 'bin/fuelog'), environment: { XDG_DATA_DIRS: '/usr/share' } });
     // GTK sets a window's icon before it maps the window.
-    await poll("the installed program's window on screen", () => mapped(display, 'Fuelog'));
+    await poll("the installed program's window on screen", () => display.windows('Fuelog').some((window) => display.viewable(window)));
     expect(windowIcons(display, 'Fuelog')).toEqual([]);
   });
 

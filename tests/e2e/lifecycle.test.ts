@@ -2,8 +2,8 @@ import { existsSync, readdirSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { startProgram, type RunningProgram } from './harness';
-import { poll } from './poll';
-import { spawnProgram, type ProgramProcess } from './programProcess';
+import { GiveUp, poll } from './poll';
+import { gtkComplaint, spawnProgram, type ProgramProcess } from './programProcess';
 import { startSessionBus } from './sessionBus';
 import { startDisplay, type Display } from './xDisplay';
 
@@ -63,7 +63,7 @@ describe('the end of the program', () => {
     const { code, signal, stderr } = await app.program.waitForExit();
     expect({ code, signal }).toEqual({ code: 0, signal: null });
     // GTK's complaint about a window used after it was destroyed, for one.
-    expect(stderr).not.toMatch(/-(CRITICAL|WARNING) \*\*/);
+    expect(stderr).not.toMatch(gtkComplaint);
     expect(JSON.parse(app.readDataFile('exit-save.json')?.toString() ?? 'null')).toEqual({ targets });
   });
 
@@ -95,7 +95,7 @@ describe('a second start on the same data', () => {
     expect((await first.stop()).code).toBe(0);
     const third = spawned({ display, home: first.home });
     await poll('the third start to show its window', () => {
-      if (!third.running) throw new Error(`the third start ended: ${third.stderr}`);
+      if (!third.running) throw new GiveUp(`the third start ended: ${third.stderr}`);
       return display.windows('Fuelog').length === 1;
     });
     expect((await third.stop()).code).toBe(0);
@@ -129,7 +129,7 @@ describe('where a run writes', () => {
     // its own.
     const program = spawned({ display });
     await poll('the page to write targets.json at start', () => {
-      if (!program.running) throw new Error(`the program ended: ${program.stderr}`);
+      if (!program.running) throw new GiveUp(`the program ended: ${program.stderr}`);
       return program.readDataFile('targets.json');
     });
     expect((await program.stop()).code).toBe(0);

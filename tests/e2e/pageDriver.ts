@@ -221,7 +221,7 @@ export class PageDriver {
   }
 
   private focusWindow(): void {
-    this.display.xdotool(['windowfocus', '--sync', this.window().id]);
+    this.display.focus(this.window());
   }
 
   private nextFrame(): Promise<unknown> {

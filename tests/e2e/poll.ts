@@ -12,8 +12,15 @@ export interface PollOptions {
 }
 
 /**
+ * Thrown by a probe that knows its condition can no longer come about (the process it waits on
+ * has ended): the wait ends at once with it, rather than at the deadline.
+ */
+export class GiveUp extends Error {}
+
+/**
  * Calls `probe` until it answers something other than undefined, null or false, and answers
- * that. A probe that throws counts as "not yet"; at the deadline the last failure is named.
+ * that. A probe that throws counts as "not yet", unless it throws GiveUp; at the deadline the
+ * last failure is named.
  */
 export async function poll<T>(what: string, probe: () => T | Promise<T>, options: PollOptions = {}): Promise<NonNullable<T>> {
   const { timeoutMs = 20_000, intervalMs = 100 } = options;
@@ -24,6 +31,7 @@ export async function poll<T>(what: string, probe: () => T | Promise<T>, options
       const value = await probe();
       if (value !== undefined && value !== null && value !== false) return value as NonNullable<T>;
     } catch (failure) {
+      if (failure instanceof GiveUp) throw failure;
       lastFailure = failure;
     }
     if (Date.now() > deadline) {

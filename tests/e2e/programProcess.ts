@@ -15,6 +15,9 @@ export const programPath = process.env.FUELOG_BINARY ?? join(repositoryRoot, 'bu
 export const applicationId = 'org.fuelog.Fuelog';
 export const rootOrigin = 'fuelog://app';
 
+// What GLib prints when a GTK or GObject call was given an object that is gone or wrong.
+export const gtkComplaint = /-(CRITICAL|WARNING) \*\*/;
+
 export interface ExitResult {
   code: number | null;
   signal: NodeJS.Signals | null;

@@ -1,26 +1,14 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, afterEach, beforeAll, expect, test } from 'vitest';
+import { expect, test } from 'vitest';
 import { chickenBreast } from '../../testing/sampleFoods';
-import type { RunningProgram } from './harness';
-import { screenshotPath, startWithData } from './startWithData';
-import { startDisplay, type Display } from './xDisplay';
+import { displayForFile, screenshotPath, startWithData } from './startWithData';
 
 // A data file that no longer parses (cut short by a full disk, mangled by a sync tool) while
 // yesterday's backup of it is whole: the program opens with yesterday's data and says where
 // the unreadable file went.
 
-let display: Display;
-let app: RunningProgram | undefined;
-
-beforeAll(async () => {
-  display = await startDisplay();
-});
-afterAll(() => display?.stop());
-afterEach(async () => {
-  await app?.dispose();
-  app = undefined;
-});
+const programs = displayForFile();
 
 /** Yesterday's calendar day in local time, as the program names its backup folders. */
 function yesterday(): string {
@@ -33,8 +21,8 @@ function yesterday(): string {
 test('an unparsable foods.json opens with yesterday\'s backup, and the unreadable file is kept aside', async () => {
   const cutShort = '{\n  "foods": [\n    {\n      "calories": 165,\n      "carbs": 0,\n      "fats": 3.';
   const day = yesterday();
-  const started = await startWithData(display, { 'foods.json': cutShort, [`backups/${day}/foods.json`]: { foods: [chickenBreast] } });
-  app = started.app;
+  const started = await startWithData(programs.display, { 'foods.json': cutShort, [`backups/${day}/foods.json`]: { foods: [chickenBreast] } });
+  const app = programs.keep(started.app);
   const { page } = started;
 
   const [told] = await app.program.logged(/told the user: foods\.json could not be read/);
@@ -52,7 +40,7 @@ test('an unparsable foods.json opens with yesterday\'s backup, and the unreadabl
   );
   expect(rows).toEqual([['Chicken Breast', 'g', '100', '31g', '0g', '3.6g', '165 kcal', 'EditDelete']]);
   const path = screenshotPath('recovered-from-backup');
-  if (path !== null) display.screenshot(path);
+  if (path !== null) programs.display.screenshot(path);
 
   const keptAside = readdirSync(app.program.dataDirectory).filter((name) => /^foods\.json\.corrupt-\d{8}T\d{6}Z$/.test(name));
   expect(keptAside).toHaveLength(1);

@@ -4,9 +4,9 @@
  * are built around (the tests click and type through X instead), and because the tests need
  * to start the driver against a program they have started themselves (--target).
  */
-import { spawn, type ChildProcess } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
-import { poll } from './poll';
+import { GiveUp, poll } from './poll';
 import { freePort } from './ports';
 
 export class WebDriverError extends Error {
@@ -95,8 +95,6 @@ export class WebDriverSession {
 }
 
 export interface RunningDriver {
-  readonly baseUrl: string;
-  readonly process: ChildProcess;
   /** Opens a session with these capabilities (alwaysMatch). */
   newSession(capabilities: Record<string, unknown>): Promise<{ session: WebDriverSession; capabilities: Record<string, unknown> }>;
   /** Ends the driver; the promise settles once its process has ended. */
@@ -111,7 +109,7 @@ export async function startWebDriver(args: string[] = [], env: NodeJS.ProcessEnv
   const baseUrl = `http://127.0.0.1:${port}`;
   try {
     await poll('WebKitWebDriver to be ready', async () => {
-      if (driver.exitCode !== null) throw new Error(`WebKitWebDriver ended with status ${driver.exitCode}`);
+      if (driver.exitCode !== null) throw new GiveUp(`WebKitWebDriver ended with status ${driver.exitCode}`);
       const status = (await (await fetch(`${baseUrl}/status`)).json()) as { value: { ready: boolean } };
       return status.value.ready;
     }, { timeoutMs: 30_000 });
@@ -120,8 +118,6 @@ export async function startWebDriver(args: string[] = [], env: NodeJS.ProcessEnv
     throw error;
   }
   return {
-    baseUrl,
-    process: driver,
     async newSession(capabilities) {
       const created = await fetch(`${baseUrl}/session`, {
         method: 'POST',

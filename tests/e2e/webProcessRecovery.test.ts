@@ -5,6 +5,7 @@ import { chickenAtLunchDay, chickenBreast } from '../../testing/sampleFoods';
 import type { RunningProgram } from './harness';
 import type { PageDriver } from './pageDriver';
 import { poll } from './poll';
+import { gtkComplaint } from './programProcess';
 import { descendantsNamed } from './processTree';
 import { displayForFile, startWithData, type DataFiles } from './startWithData';
 import type { WindowInfo } from './xDisplay';
@@ -72,8 +73,7 @@ async function messageShown(main: WindowInfo): Promise<WindowInfo> {
 
 /** Presses keys on the message's window, as a person who answers it with the keyboard. */
 function pressOn(window: WindowInfo, ...keys: string[]): void {
-  programs.display.xdotool(['windowfocus', '--sync', window.id]);
-  programs.display.xdotool(['key', '--clearmodifiers', '--delay', '30', ...keys]);
+  programs.display.pressKeysOn(window, ...keys);
 }
 
 const reloaded = /the web process ended \(it crashed or was killed\); loading the page again/;
@@ -93,9 +93,6 @@ async function endTwice(app: RunningProgram, page: PageDriver): Promise<{ main: 
   await app.program.logged(asking);
   return { main, message: await messageShown(main), killed: [first, second] };
 }
-
-// What GLib prints when a GTK or GObject call was given an object that is gone or wrong.
-const gtkComplaint = /-(CRITICAL|WARNING) \*\*/;
 
 /** The inode of each store file: the exit save replaces every file, so each one changes. */
 function storeInodes(app: RunningProgram): number[] {

@@ -2,6 +2,7 @@ import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { startProgram, type RunningProgram } from './harness';
+import { PageDriver } from './pageDriver';
 import { poll } from './poll';
 import { makeHome, programEnvironment, programPath } from './programProcess';
 import { startWebDriver } from './webDriver';
@@ -35,9 +36,7 @@ describe('the main window', () => {
 
     const shots = process.env.FUELOG_SCREENSHOTS;
     // The shots show the first screen, not whatever the start had drawn by the time it loaded.
-    await poll('the first screen', () =>
-      app!.session.execute<boolean>("return !document.querySelector('.loading-overlay') && !!document.querySelector('.app-header')"),
-    );
+    await new PageDriver(app, display).loaded();
     const pagePng = await app.session.screenshot(shots && join(shots, 'page.png'));
     expect(pagePng.subarray(1, 4).toString()).toBe('PNG');
     display.screenshot(shots && join(shots, 'screen.png'));

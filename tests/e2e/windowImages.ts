@@ -8,8 +8,7 @@ import type { Display } from './xDisplay';
 
 /** The icons that the window titled `title` offers, smallest first; none when it offers none. */
 export function windowIcons(display: Display, title: string): Picture[] {
-  const [window] = display.windows(title);
-  if (!window) throw new Error(`no window titled ${title}`);
+  const window = display.window(title);
   const result = spawnSync('xprop', ['-id', window.id, '-notype', '-f', '_NET_WM_ICON', '32c', '_NET_WM_ICON'], {
     env: { ...process.env, DISPLAY: display.name },
     encoding: 'utf8',

@@ -35,7 +35,11 @@ export interface Display {
   viewable(window: WindowInfo): boolean;
   /** Runs xdotool on this display with `args`; throws with its message when it fails. */
   xdotool(args: string[]): void;
-  /** Gives the keyboard focus to the window titled `title`, then presses `keys` (xdotool key syntax). */
+  /** Gives the keyboard focus to `window`, once the window system has done so. */
+  focus(window: WindowInfo): void;
+  /** Gives the keyboard focus to `window`, then presses `keys` (xdotool key syntax). */
+  pressKeysOn(window: WindowInfo, ...keys: string[]): void;
+  /** The same for the window titled `title`. */
   pressKeys(title: string, ...keys: string[]): void;
   stop(): void;
 }
@@ -89,6 +93,11 @@ export async function startDisplay(): Promise<Display> {
     const result = spawnSync('xdotool', args, { env, encoding: 'utf8' });
     if (result.status !== 0) throw new Error(`xdotool ${args.join(' ')} failed: ${result.stderr}`);
   };
+  const focus = (shown: WindowInfo) => xdotool(['windowfocus', '--sync', shown.id]);
+  const pressKeysOn = (shown: WindowInfo, ...keys: string[]) => {
+    focus(shown);
+    xdotool(['key', '--clearmodifiers', '--delay', '30', ...keys]);
+  };
   return {
     name,
     screenshot: (path?: string) => capture(['-root'], path),
@@ -97,10 +106,9 @@ export async function startDisplay(): Promise<Display> {
     window,
     viewable,
     xdotool,
-    pressKeys(title: string, ...keys: string[]) {
-      xdotool(['windowfocus', '--sync', window(title).id]);
-      xdotool(['key', '--clearmodifiers', '--delay', '30', ...keys]);
-    },
+    focus,
+    pressKeysOn,
+    pressKeys: (title: string, ...keys: string[]) => pressKeysOn(window(title), ...keys),
     stop() {
       server.kill('SIGTERM');
     },
