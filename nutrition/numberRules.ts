@@ -11,6 +11,7 @@
  */
 import { newEntryId } from './records';
 import type { Food, Meal, MacroTargets, MacroTotals, MealEntry } from './records';
+import { isStoredRecord } from './storedFields';
 
 /** A number as a form field may hold it: typed text, a number, or nothing. */
 export type TypedNumber = number | string | null | undefined;
@@ -250,14 +251,14 @@ export function zeroTotals(): MacroTotals {
 }
 
 function entriesOf(meal: unknown): readonly unknown[] {
-  const entries = isRecord(meal) ? meal.foods : undefined;
+  const entries = isStoredRecord(meal) ? meal.foods : undefined;
   return Array.isArray(entries) ? entries : [];
 }
 
 function totalsOf(entries: readonly unknown[]): MacroTotals {
   const sums = zeroTotals();
   for (const entry of entries) {
-    if (!isRecord(entry)) continue;
+    if (!isStoredRecord(entry)) continue;
     sums.protein += countable(entry.protein);
     sums.carbs += countable(entry.carbs);
     sums.fats += countable(entry.fats);
@@ -269,8 +270,4 @@ function totalsOf(entries: readonly unknown[]): MacroTotals {
     fats: roundAmount(sums.fats),
     calories: roundCalories(sums.calories),
   };
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null;
 }

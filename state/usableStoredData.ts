@@ -14,14 +14,13 @@ import { rememberStoredList, rememberStoredRecord } from '../nutrition/storedFor
 import type { MealListRepair } from './repairMealList';
 
 type StoredRecord = Record<string, unknown>;
+type FieldTable = Readonly<Record<string, FieldKind>>;
+type IdGiver = (stored: unknown) => string;
 
 export function usableFoods(stored: unknown): Food[] {
-  const records = Array.isArray(stored) ? stored.filter(isStoredRecord) : [];
+  const records = recordsIn(stored);
   const giveId = idGiver(records, 'unidentified-food-');
-  const foods = records.map((record) =>
-    rememberStoredRecord({ ...usableFields<Food>(record, FOOD_FIELDS), id: giveId(record.id) }, record),
-  );
-  return rememberStoredList(foods, stored);
+  return rememberStoredList(records.map((record) => identified<Food>(record, FOOD_FIELDS, giveId)), stored);
 }
 
 /**
@@ -32,9 +31,9 @@ export function usableFoods(stored: unknown): Food[] {
 export function usableMeals(repair: MealListRepair, stored: unknown): Meal[] {
   if (repair.outcome === 'unreadable') return rememberStoredList(createDefaultMeals(), stored);
   const storedMeals = repair.meals as unknown as StoredRecord[];
-  const storedEntries = storedMeals.flatMap((meal) => (Array.isArray(meal.foods) ? meal.foods.filter(isStoredRecord) : []));
-  const giveId = idGiver(storedEntries, 'unidentified-entry-');
-  const meals = storedMeals.map((meal) => usableMeal(meal, giveId));
+  const entryLists = storedMeals.map((meal) => recordsIn(meal.foods));
+  const giveId = idGiver(entryLists.flat(), 'unidentified-entry-');
+  const meals = storedMeals.map((meal, position) => usableMeal(meal, entryLists[position], giveId));
   return repair.outcome === 'kept' ? rememberStoredList(meals, stored) : meals;
 }
 
@@ -43,18 +42,25 @@ export function usableTargets(stored: unknown): MacroTargets {
   return rememberStoredRecord(usableFields<MacroTargets>(record, TARGET_FIELDS, DEFAULT_TARGETS), stored);
 }
 
-function usableMeal(meal: StoredRecord, giveId: (stored: unknown) => string): Meal {
-  const stored = meal.foods;
-  const entries = (Array.isArray(stored) ? stored.filter(isStoredRecord) : []).map((entry) =>
-    rememberStoredRecord({ ...usableFields<MealEntry>(entry, ENTRY_FIELDS), id: giveId(entry.id) }, entry),
-  );
-  return rememberStoredRecord({ name: shownText(meal.name), foods: rememberStoredList(entries, stored) }, meal);
+function usableMeal(meal: StoredRecord, storedEntries: StoredRecord[], giveId: IdGiver): Meal {
+  const entries = storedEntries.map((entry) => identified<MealEntry>(entry, ENTRY_FIELDS, giveId));
+  return rememberStoredRecord({ name: shownText(meal.name), foods: rememberStoredList(entries, meal.foods) }, meal);
+}
+
+/** The members of a stored list that are records; none when the value is not a list. */
+function recordsIn(stored: unknown): StoredRecord[] {
+  return Array.isArray(stored) ? stored.filter(isStoredRecord) : [];
+}
+
+/** A food or entry made usable, with the id it goes by in this run. */
+function identified<T extends { id: string }>(record: StoredRecord, fields: FieldTable, giveId: IdGiver): T {
+  return rememberStoredRecord({ ...usableFields<T>(record, fields), id: giveId(record.id) }, record);
 }
 
 /** The record's known fields in their order, each of its kind; an amount's stand-in is `defaults`' or 0. */
 function usableFields<T>(
   record: StoredRecord,
-  fields: Readonly<Record<string, FieldKind>>,
+  fields: FieldTable,
   defaults: Readonly<Record<string, number>> = {},
 ): T {
   // The field tables hold exactly the fields of T, each of its kind.
@@ -80,7 +86,7 @@ function shownText(value: unknown): string {
  * own for this run; otherwise editing or removing one would touch every other without an id.
  * The made id is never written: the record keeps whatever the file held there.
  */
-function idGiver(records: readonly StoredRecord[], prefix: string): (stored: unknown) => string {
+function idGiver(records: readonly StoredRecord[], prefix: string): IdGiver {
   const taken = new Set(records.map((record) => record.id));
   let next = 1;
   return (stored) => {

@@ -13,7 +13,7 @@ export function rowOffsets(count: number, heightOf: (position: number) => number
 }
 
 /** The row at height `y`: the first row whose bottom lies below it, or the last row past the end. */
-export function rowAt(offsets: Float64Array, y: number): number {
+function rowAt(offsets: Float64Array, y: number): number {
   let low = 0;
   let high = Math.max(offsets.length - 2, 0);
   while (low < high) {
