@@ -123,9 +123,8 @@ private:
     options.logger = log_store_diagnostic;
     // The page opens the stores once the window shows; a recovery is told there.
     options.on_recovery = [this, alive = std::weak_ptr<bool>(alive_)](const store::RecoveryNotice& notice) {
-      RecoveredFile file{notice.path, notice.backup_day, notice.kept_aside_as};
-      post_to_main([this, alive, file = std::move(file)] {
-        if (alive.lock()) tell(recovery_text(file));
+      post_to_main([this, alive, notice] {
+        if (alive.lock()) tell(recovery_text(notice));
       });
     };
     store_ = std::make_unique<store::StoreService>(std::move(options));

@@ -17,6 +17,16 @@ namespace fuelog::store {
 
 inline constexpr std::size_t kBackupDaysKept = 14;
 
+// A store file of the data directory that could not be used at opening, and the backup that
+// stands in for it.
+struct RecoveryNotice {
+  std::string path;
+  std::string backup_day;  // YYYY-MM-DD
+  std::string backup_path;
+  // Where the unusable file was kept; none when it could not be read or copied.
+  std::optional<std::string> kept_aside_as;
+};
+
 struct BackupPlace {
   std::string directory;  // <data directory>/backups
   std::string name;       // the store file's name

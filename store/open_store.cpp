@@ -76,6 +76,11 @@ Result<void> OpenStore::save() {
   return write_file();
 }
 
+void OpenStore::save_logging_failure() {
+  end_pending_save();
+  write_file_logging_failure();
+}
+
 void OpenStore::finish() {
   bool was_pending = false;
   {

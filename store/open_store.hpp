@@ -54,6 +54,8 @@ public:
 
   // Ends a pending automatic save without it writing, then writes the file.
   Result<void> save();
+  // The same for a save nobody waits for (the exit save): a failure is logged.
+  void save_logging_failure();
 
   // For the service's end: no timer runs after this, and a save that was pending is written now.
   void finish();

@@ -89,7 +89,7 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
   }
 
   loaded.contents = std::move(backup->contents);
-  Recovery recovery{backup->day, backup->path, std::nullopt};
+  RecoveryNotice recovery{path, backup->day, backup->path, std::nullopt};
   if (loaded.unparsable) {
     // At once rather than at the first save, so that the user can be told where it is.
     Result<std::optional<std::string>> kept = keep_aside(file_system, through_link(path), now, log);

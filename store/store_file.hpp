@@ -17,21 +17,14 @@
 
 namespace fuelog::store {
 
-// What opening learnt of a store file that could not be used, when a backup stood in for it.
-struct Recovery {
-  std::string backup_day;   // YYYY-MM-DD
-  std::string backup_path;
-  // Where the unusable file was kept; none when it could not be read or copied.
-  std::optional<std::string> kept_aside_as;
-};
-
 struct LoadedStoreFile {
   json::Object contents;
   // The file exists but does not parse: it is kept aside before a save replaces it.
   bool unparsable = false;
   // ... and that copy has been made.
   bool kept_aside = false;
-  std::optional<Recovery> recovery;
+  // What opening learnt when a backup stood in for the file.
+  std::optional<RecoveryNotice> recovery;
 };
 
 // Never fails: a missing, unreadable or unparsable file gives an empty store, or the contents

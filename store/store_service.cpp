@@ -174,8 +174,7 @@ struct StoreService::Impl {
     std::optional<BackupPlace> backups = backup_place(*path, data_directory);
     LoadedStoreFile loaded = load_store_file(*file_system, *path, backups, settings.clock(), options.logger);
     if (loaded.recovery && options.on_recovery) {
-      options.on_recovery(RecoveryNotice{*path, loaded.recovery->backup_day, loaded.recovery->backup_path,
-                                         loaded.recovery->kept_aside_as});
+      options.on_recovery(*loaded.recovery);
     }
     const Result<std::uint32_t> id = unused_id();
     if (!id) return id;
@@ -245,11 +244,7 @@ void StoreService::save_all_on_exit() {
   // the file.
   impl_->wait_for_submitted_commands();
   // A copy of the registry, so that no store's lock is awaited while the registry is held.
-  for (const auto& [id, store] : impl_->registry_snapshot()) {
-    if (const Result<void> saved = store->save(); !saved && impl_->options.logger) {
-      impl_->options.logger(LogLevel::error, "failed to save store " + store->path() + " with error " + saved.error());
-    }
-  }
+  for (const auto& [id, store] : impl_->registry_snapshot()) store->save_logging_failure();
 }
 
 }  // namespace fuelog::store

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/backups.hpp"
 #include "store/clock.hpp"
 #include "store/file_system.hpp"
 #include "store/logger.hpp"
@@ -33,16 +34,6 @@ using DataDirectoryResolver = std::function<std::optional<std::filesystem::path>
 // The application data directory of the given identifier, from XDG_DATA_HOME, HOME or the
 // user database. Asked at each opening.
 DataDirectoryResolver application_data_directory(std::string application_id);
-
-// A store file of the data directory that could not be used at opening, and the backup that
-// stands in for it.
-struct RecoveryNotice {
-  std::string path;
-  std::string backup_day;  // YYYY-MM-DD
-  std::string backup_path;
-  // Where the unusable file was kept; none when it could not be read or copied.
-  std::optional<std::string> kept_aside_as;
-};
 
 struct ServiceOptions {
   // Without one, relative store paths fail to open with "unknown path".
