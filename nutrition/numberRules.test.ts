@@ -3,12 +3,15 @@ import {
   dayTotals,
   estimateCalories,
   formatAmount,
+  logsSomething,
   makeMealEntry,
+  makeQuickAddEntry,
   mealTotals,
   normalizeFood,
   normalizeTargets,
   numberText,
   progressPercent,
+  quickAddAmounts,
   readTypedNumber,
   roundAmount,
   roundCalories,
@@ -261,6 +264,54 @@ describe('normalizeFood', () => {
     expect(Object.keys(normalizeFood(named))).toEqual(
       ['id', 'name', 'unit', 'macroPer', 'protein', 'carbs', 'fats', 'calories'],
     );
+  });
+});
+
+describe('a quick add', () => {
+  const nothing = { protein: 0, carbs: 0, fats: 0, calories: 0 };
+  test.each([
+    ['every field empty', { calories: '', protein: '', carbs: '', fats: '' }, nothing, false],
+    ['no field at all', {}, nothing, false],
+    ['calories alone, whole', { calories: '250' }, { ...nothing, calories: 250 }, true],
+    ['calories rounded to a whole number, halves up', { calories: '249.5' }, { ...nothing, calories: 250 }, true],
+    ['calories that round to 0', { calories: '0.4' }, nothing, false],
+    ['empty calories estimated from the macros', { protein: '31', fats: '3.6' }, { ...nothing, protein: 31, fats: 3.6, calories: 156 }, true],
+    ['calories typed as 0 estimated too', { calories: '0', carbs: '10' }, { ...nothing, carbs: 10, calories: 40 }, true],
+    ['typed calories win over the estimate', { calories: '100', protein: '50' }, { ...nothing, protein: 50, calories: 100 }, true],
+    ['the estimate from the macros as typed', { protein: '0.004', carbs: '0.004', fats: '0.004' }, nothing, false],
+    ['a macro too small to keep gives nothing', { fats: '0.004' }, nothing, false],
+    ['a single macro above zero', { protein: '0.01' }, { ...nothing, protein: 0.01, calories: 0 }, true],
+    ['macros to two decimals', { protein: '12.345', carbs: '1.005', fats: '0.125' }, { protein: 12.35, carbs: 1, fats: 0.13, calories: 55 }, true],
+    ['text that is no number counts as empty', { calories: 'abc', protein: '1,5', carbs: '-', fats: 'e5' }, nothing, false],
+    ['numbers as well as texts', { calories: 0, protein: 10 }, { ...nothing, protein: 10, calories: 40 }, true],
+    ['nothing infinite, however large', { calories: '1e400', protein: '1e308', carbs: '1e308' }, { ...nothing, protein: 1e308, carbs: 1e308 }, true],
+    ['a negative amount beside a positive one', { calories: '-100', protein: '10' }, { ...nothing, protein: 10, calories: -100 }, true],
+    ['negative amounts alone', { calories: '-100', protein: '-10' }, { ...nothing, protein: -10, calories: -100 }, false],
+  ])('%s', (_case, typed, amounts, logged) => {
+    expect(quickAddAmounts(typed)).toEqual(amounts);
+    expect(logsSomething(quickAddAmounts(typed))).toBe(logged);
+  });
+
+  test.each([
+    ['no name', undefined, 'Quick add'],
+    ['an empty name', '', 'Quick add'],
+    ['a name of spaces', '   ', 'Quick add'],
+    ['a name, trimmed', '  Pizza slice ', 'Pizza slice'],
+  ])('with %s logs one serving named %j', (_case, name, shownName) => {
+    expect(makeQuickAddEntry({ name, protein: '10', carbs: '20', fats: '5.5' }, 'quick-add-1700000000000')).toEqual({
+      id: 'quick-add-1700000000000',
+      name: shownName,
+      quantity: 1,
+      unit: 'serving',
+      protein: 10,
+      carbs: 20,
+      fats: 5.5,
+      calories: 170,
+    });
+  });
+
+  test('lists the fields in record order', () => {
+    expect(Object.keys(makeQuickAddEntry({}, 'quick-add-1'))).toEqual(Object.keys(makeMealEntry(chicken, 1, 1)));
   });
 });
 

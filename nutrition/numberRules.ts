@@ -1,15 +1,15 @@
 /**
  * Every number rule of the page: rounding, number texts, the progress percentage, the calorie
- * estimate, portion scaling, totals, normalising records before they are stored, and reading
- * typed numbers. The same values are rounded, stored, summed and shown in several places, so
- * each screen uses these functions and no rounding of its own.
+ * estimate, portion scaling, a quick add's amounts, totals, normalising records before they are
+ * stored, and reading typed numbers. The same values are rounded, stored, summed and shown in
+ * several places, so each screen uses these functions and no rounding of its own.
  *
  * Every function is total. Records read back from a file may have been edited by hand, so
  * wherever a record's field is read, a field that is not a finite number (missing, text, null,
  * NaN, an infinity) counts as 0: totals of any stored data are never NaN, and nothing this
  * module makes for a record (portions, entries, normalised foods and targets) is infinite.
  */
-import { newEntryId } from './records';
+import { QUICK_ADD_NAME, QUICK_ADD_UNIT, newEntryId } from './records';
 import type { Food, Meal, MacroTargets, MacroTotals, MealEntry } from './records';
 import { isStoredRecord } from './stored/storedFields';
 
@@ -26,6 +26,15 @@ export interface TypedFood {
   carbs?: TypedNumber;
   fats?: TypedNumber;
   calories?: TypedNumber;
+}
+
+/** A quick add's values as its form holds them: a name (empty for the default) and four numbers. */
+export interface TypedQuickAdd {
+  name?: string;
+  calories?: TypedNumber;
+  protein?: TypedNumber;
+  carbs?: TypedNumber;
+  fats?: TypedNumber;
 }
 
 /** Targets as a form may hold them; a plain `MacroTargets` fits. */
@@ -152,6 +161,50 @@ export function makeMealEntry(food: Food, quantity: number, now: number = Date.n
     carbs: roundAmount(portion.carbs),
     fats: roundAmount(portion.fats),
     calories: portion.calories,
+  };
+}
+
+/**
+ * `quickAddAmounts(typed: TypedQuickAdd): MacroTotals`: what a quick add logs. Amounts to two
+ * decimals and calories to a whole number; calories typed as 0 or left empty are estimated from
+ * the amounts as typed (`estimateCalories`), as the goals screen does. Text is read by
+ * `readTypedNumber`; nothing infinite comes out, however large the amounts typed.
+ */
+export function quickAddAmounts(typed: TypedQuickAdd): MacroTotals {
+  const protein = typedValue(typed.protein);
+  const carbs = typedValue(typed.carbs);
+  const fats = typedValue(typed.fats);
+  const typedCalories = typedValue(typed.calories);
+  const calories = typedCalories === 0 ? estimateCalories(protein, carbs, fats) : typedCalories;
+  return {
+    protein: roundAmount(protein),
+    carbs: roundAmount(carbs),
+    fats: roundAmount(fats),
+    calories: countable(roundCalories(calories)),
+  };
+}
+
+/** `logsSomething(amounts: MacroTotals): boolean`: whether any of the four amounts is above zero. */
+export function logsSomething(amounts: MacroTotals): boolean {
+  return amounts.protein > 0 || amounts.carbs > 0 || amounts.fats > 0 || amounts.calories > 0;
+}
+
+/**
+ * `makeQuickAddEntry(typed: TypedQuickAdd, id: string): MealEntry`: the entry a quick add logs:
+ * one serving of the name typed (trimmed; the default name when nothing is left) with the
+ * `quickAddAmounts`.
+ */
+export function makeQuickAddEntry(typed: TypedQuickAdd, id: string): MealEntry {
+  const amounts = quickAddAmounts(typed);
+  return {
+    id,
+    name: typed.name?.trim() || QUICK_ADD_NAME,
+    quantity: 1,
+    unit: QUICK_ADD_UNIT,
+    protein: amounts.protein,
+    carbs: amounts.carbs,
+    fats: amounts.fats,
+    calories: amounts.calories,
   };
 }
 

@@ -6,6 +6,7 @@ import {
   createDefaultMeals,
   newEntryId,
   newFoodId,
+  newQuickAddEntryId,
 } from './records';
 
 test('default meals are four new meals each time, never the template itself', () => {
@@ -48,4 +49,15 @@ test('a food id is "food-" and the milliseconds; an entry id starts with its foo
   const entryId = newEntryId(newFoodId(1700000000000), 1700000005000);
   expect(entryId).toBe('food-1700000000000-1700000005000');
   expect(newEntryId('food-1')).toMatch(/^food-1-\d{13}$/);
+});
+
+test('a quick add id is "quick-add-" and the time, moved past the ids already taken so that removal parts them', () => {
+  expect(newQuickAddEntryId(new Set(), 1700000000000.7)).toBe('quick-add-1700000000000');
+  expect(newQuickAddEntryId(new Set(['quick-add-1700000000000', 'quick-add-1700000000001']), 1700000000000)).toBe(
+    'quick-add-1700000000002',
+  );
+  expect(newQuickAddEntryId(new Set(['food-1-1700000000000', 'quick-add-1699999999999']), 1700000000000)).toBe(
+    'quick-add-1700000000000',
+  );
+  expect(newQuickAddEntryId(new Set())).toMatch(/^quick-add-\d{13}$/);
 });

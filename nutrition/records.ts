@@ -109,6 +109,27 @@ export function newEntryId(foodId: string, now: number = Date.now()): string {
   return `${foodId}-${wholeMilliseconds(now)}`;
 }
 
+/**
+ * What a quick add's entry id begins with, where other entries have their food's id. A food's id
+ * begins with "food-", so no quick add is ever taken for a food of the database.
+ */
+export const QUICK_ADD_ID_PREFIX = 'quick-add';
+/** A quick add's name when none is typed. */
+export const QUICK_ADD_NAME = 'Quick add';
+/** A quick add is logged as one of this unit, so that the meal card shows "1 serving". */
+export const QUICK_ADD_UNIT = 'serving';
+
+/**
+ * "quick-add-" and the time of adding in whole milliseconds, moved on by a millisecond at a time
+ * past any id that `takenIds` already holds. Removal goes by id, so two quick adds in one
+ * millisecond must not share one; the time the diary dates the entry by moves by that much only.
+ */
+export function newQuickAddEntryId(takenIds: ReadonlySet<string>, now: number = Date.now()): string {
+  let time = Math.floor(now);
+  while (takenIds.has(newEntryId(QUICK_ADD_ID_PREFIX, time))) time += 1;
+  return newEntryId(QUICK_ADD_ID_PREFIX, time);
+}
+
 function wholeMilliseconds(now: number): string {
   return String(Math.floor(now));
 }
