@@ -36,6 +36,18 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
       await user.type(screen.getByLabelText('Quantity (g):'), '150');
     },
   ],
+  ['the add-food dialog offering recent foods', '/', { ...foods, meals: chickenAtLunchDay }, openAddFood],
+  ['the quick add dialog as it opens', '/', {}, (user) => click(user, 'Quick Add', 1)],
+  [
+    'the quick add dialog filled in',
+    '/',
+    {},
+    async (user) => {
+      await click(user, 'Quick Add', 1);
+      await user.type(screen.getByLabelText('Name'), 'Burrito');
+      await user.type(screen.getByLabelText('Protein (g)'), '20');
+    },
+  ],
   ['the reset confirmation', '/', { meals: chickenAtLunchDay }, (user) => click(user, 'Reset Day')],
   ['the food database, empty', '/database', {}, async () => {}],
   ['the food database with foods', '/database', foods, async () => {}],

@@ -5,12 +5,19 @@ import type { Food } from '../../nutrition/records';
 import { chickenBreast, chickenBreast150g, chickpeas, rice } from '../../testing/sampleFoods';
 import { AddFoodToMealDialog } from './AddFoodToMealDialog';
 
-function renderDialog(foods: Food[] = [chickenBreast, rice, chickpeas]) {
+function renderDialog(foods: Food[] = [chickenBreast, rice, chickpeas], recentFoods?: Food[]) {
   const onAddFood = vi.fn();
   const onClose = vi.fn();
   const user = userEvent.setup();
   const view = render(
-    <AddFoodToMealDialog isOpen={true} mealName="Lunch" foods={foods} onAddFood={onAddFood} onClose={onClose} />,
+    <AddFoodToMealDialog
+      isOpen={true}
+      mealName="Lunch"
+      foods={foods}
+      recentFoods={recentFoods}
+      onAddFood={onAddFood}
+      onClose={onClose}
+    />,
   );
   return { ...view, user, onAddFood, onClose };
 }
@@ -308,6 +315,59 @@ describe('AddFoodToMealDialog', () => {
       expect(resultArea()).not.toBeNull();
       advance(100);
       expect(resultArea()).toBeNull();
+    });
+  });
+
+  describe('the foods logged lately', () => {
+    const recentItems = (container: HTMLElement) => [...container.querySelectorAll('.recent-food-item')].map((item) => item.textContent);
+
+    it('are listed under "Recent" while the search field is empty, and the result area stays shut', async () => {
+      const { user, container } = renderDialog(undefined, [rice, chickenBreast]);
+      const recent = container.querySelector('.recent-foods') as HTMLElement;
+      expect(within(recent).getByRole('heading', { level: 3 })).toHaveTextContent(/^Recent$/);
+      expect(within(recent).getByRole('list', { name: 'Recent' })).toHaveClass('recent-food-list');
+      expect(recentItems(container)).toEqual(['Rice', 'Chicken Breast']);
+      await user.click(searchField());
+      expect(container.querySelector('.search-results')).toBeNull();
+
+      await user.type(searchField(), 'chi');
+      expect(container.querySelector('.recent-foods')).toBeNull();
+      expect(listedNames()).toEqual(['Chicken Breast', 'Chickpeas']);
+      await user.type(searchField(), 'xyz');
+      expect(container.querySelector('.no-results')).toHaveTextContent(/^No foods found$/);
+      await user.clear(searchField());
+      expect(recentItems(container)).toEqual(['Rice', 'Chicken Breast']);
+    });
+
+    it('are not shown when there are none', () => {
+      const { container } = renderDialog(undefined, []);
+      expect(container.querySelector('.recent-foods')).toBeNull();
+    });
+
+    it('a click chooses the food as a click on a result does', async () => {
+      vi.spyOn(Date, 'now').mockReturnValue(1700000123456);
+      const { user, container, onAddFood } = renderDialog(undefined, [chickenBreast]);
+      await user.click(screen.getByRole('button', { name: 'Chicken Breast' }));
+      expect(searchField()).toHaveValue('Chicken Breast');
+      expect(container.querySelector('.recent-foods')).toBeNull();
+      expect(container.querySelector('.search-results')).toBeNull();
+      expect(screen.getByText('Quantity (g):')).toBeInTheDocument();
+      await user.type(quantityField(), '150{Enter}');
+      expect(onAddFood).toHaveBeenCalledWith({ id: 'food-1700000000001-1700000123456', ...chickenBreast150g });
+    });
+
+    it('are reached with Tab and chosen with Enter, which takes focus on to the quantity', async () => {
+      const { user } = renderDialog(undefined, [rice, chickenBreast]);
+      await user.tab();
+      await user.tab();
+      expect(document.activeElement).toBe(searchField());
+      await user.tab();
+      await user.tab();
+      expect(document.activeElement).toHaveTextContent('Chicken Breast');
+      await user.keyboard('{Enter}');
+      expect(searchField()).toHaveValue('Chicken Breast');
+      expect(document.activeElement).toBe(quantityField());
+      expect(addButton()).toBeEnabled();
     });
   });
 });

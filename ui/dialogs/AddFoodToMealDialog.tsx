@@ -6,6 +6,7 @@ import { numberFieldReplacement } from '../forms/numberFieldText';
 import { choiceAfterSearchChange, foodSearch } from './addFoodRules';
 import { FoodSearchResults } from './FoodSearchResults';
 import { ModalFrame } from './ModalFrame';
+import { RecentFoods } from './RecentFoods';
 
 interface AddFoodToMealDialogProps {
   isOpen: boolean;
@@ -13,9 +14,12 @@ interface AddFoodToMealDialogProps {
   mealName: string;
   onAddFood: (entry: MealEntry) => void;
   foods: Food[];
+  /** The foods logged lately, offered while nothing is searched; none when absent. */
+  recentFoods?: readonly Food[];
 }
 
 const NO_MACROS = zeroTotals();
+const NO_FOODS: readonly Food[] = [];
 
 // The list stays up briefly after the search field loses focus so that a click on a result,
 // which blurs the field first, still lands on the item.
@@ -27,7 +31,7 @@ export function AddFoodToMealDialog(props: AddFoodToMealDialogProps) {
   return <AddFoodToMealForm {...props} />;
 }
 
-function AddFoodToMealForm({ onClose, mealName, onAddFood, foods }: AddFoodToMealDialogProps) {
+function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = NO_FOODS }: AddFoodToMealDialogProps) {
   const [searchText, setSearchText] = useState('');
   const [selectedFoodId, setSelectedFoodId] = useState('');
   const [showResults, setShowResults] = useState(false);
@@ -73,6 +77,12 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods }: AddFoodToMea
     setShowResults(false);
   };
 
+  // The list goes once a food is chosen; focus that was on it goes on to the quantity, typed next.
+  const chooseRecentFood = (food: Food, hadFocus: boolean) => {
+    chooseFood(food);
+    if (hadFocus) quantityInput.current?.focus();
+  };
+
   // The field is left uncontrolled so that partial numbers such as "1.50" or ".5" survive
   // typing; its text is rewritten only where it disagrees with the quantity it stands for.
   const changeQuantity = (event: ChangeEvent<HTMLInputElement>) => {
@@ -109,6 +119,7 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods }: AddFoodToMea
         {isResultAreaShown && (
           <FoodSearchResults matchingFoods={matchingFoods} selectedFoodId={selectedFoodId} onChoose={chooseFood} />
         )}
+        {searchText === '' && <RecentFoods foods={recentFoods} onChoose={chooseRecentFood} />}
         <div className="form-group">
           <label htmlFor="quantity">{`Quantity (${selectedFood?.unit ?? 'units'}):`}</label>
           <input id="quantity" type="number" min="0" step="0.01" ref={quantityInput} onChange={changeQuantity} />

@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { recordConsoleLines } from '../../testing/consoleSpies';
 import { FakeHostBridge, type FakeHostBridgeOptions } from '../../testing/fakeHostBridge';
 import type { Meal } from '../../nutrition/records';
-import { chickenBreast, chickenBreast150g } from '../../testing/sampleFoods';
+import { chickenBreast, chickenBreast150g, rice } from '../../testing/sampleFoods';
 import { AppProvider } from '../../state/AppContext';
 import { HomeScreen } from './HomeScreen';
 
@@ -75,5 +75,46 @@ describe('HomeScreen over the shared state', () => {
     await waitFor(() => expect(lines).toContain('meals file updated directly'));
     expect(lines).toHaveLength(7);
     expect(storedMeals(bridge).every((meal) => meal.foods.length === 0)).toBe(true);
+  });
+
+  it('quick-adds from the keyboard alone: one serving in the meal, the totals, and the meals file', async () => {
+    vi.spyOn(Date, 'now').mockReturnValue(1700000666000);
+    const { bridge, user, container } = await renderLoadedHome();
+    const dinner = () => container.querySelectorAll('.meal-card')[2] as HTMLElement;
+
+    within(dinner()).getByRole('button', { name: 'Quick Add' }).focus();
+    await user.keyboard('{Enter}');
+    expect(screen.getByRole('dialog', { name: 'Quick Add to Dinner' })).toHaveFocus();
+    await user.keyboard('{Tab}{Tab}{Tab}300{Tab}10{Tab}{Tab}5{Enter}');
+
+    expect(container.querySelector('.modal-overlay')).toBeNull();
+    expect(within(dinner()).getByRole('button', { name: 'Quick Add' })).toHaveFocus();
+    const rows = (selector: string) => [...dinner().querySelectorAll(selector)].map((element) => element.textContent);
+    expect(rows('.food-name, .food-calories, .food-quantity, .macro')).toEqual(['Quick add', '300 kcal', '1 serving', 'P: 10g', 'C: 0g', 'F: 5g']);
+    expect(container.querySelector('.daily-calories-value')).toHaveTextContent(/^300$/);
+    const quickAdd = { id: 'quick-add-1700000666000', name: 'Quick add', quantity: 1, unit: 'serving', protein: 10, carbs: 0, fats: 5, calories: 300 };
+    await waitFor(() => expect(storedMeals(bridge)[2]!.foods).toEqual([quickAdd]));
+
+    // A second one in the same millisecond gets an id of its own, so removing one leaves the other.
+    await user.click(within(dinner()).getByRole('button', { name: 'Quick Add' }));
+    await user.type(screen.getByLabelText('Name'), 'Coffee');
+    await user.type(screen.getByLabelText('Calories (kcal)'), '5{Enter}');
+    await waitFor(() => expect(storedMeals(bridge)[2]!.foods.map((entry) => entry.id)).toEqual([quickAdd.id, 'quick-add-1700000666001']));
+    await user.click(within(dinner()).getAllByRole('button', { name: 'Remove food' })[0]!);
+    await waitFor(() => expect(storedMeals(bridge)[2]!.foods.map((entry) => entry.name)).toEqual(['Coffee']));
+  });
+
+  it("offers today's foods under Recent, newest first, but not a food deleted since", async () => {
+    const deleted = { ...chickenBreast, id: 'food-1700000000009', name: 'Deleted' };
+    const logged = (food: typeof chickenBreast, time: number) => ({ ...chickenBreast150g, id: `${food.id}-${time}`, name: food.name });
+    const meals = [
+      { name: 'Breakfast', foods: [logged(chickenBreast, 1700000001000), logged(deleted, 1700000009000)] },
+      { name: 'Lunch', foods: [logged(rice, 1700000002000)] },
+      { name: 'Dinner', foods: [{ ...chickenBreast150g, id: 'quick-add-1700000003000', name: 'Quick add' }] },
+      { name: 'Snacks', foods: [] },
+    ];
+    const { user, container } = await renderLoadedHome({ 'foods.json': { foods: [chickenBreast, rice] }, 'meals.json': { meals } });
+    await user.click(screen.getAllByRole('button', { name: 'Add food' })[3]!);
+    expect([...container.querySelectorAll('.recent-food-item')].map((item) => item.textContent)).toEqual(['Rice', 'Chicken Breast']);
   });
 });

@@ -62,9 +62,9 @@ describe('HomeScreen', () => {
     const cards = mealsContainer.querySelectorAll(':scope > .meal-card');
     expect(texts(mealsContainer.querySelectorAll('.meal-card > h3.meal-title'))).toEqual(['Breakfast', 'Lunch', 'Dinner', 'Snacks']);
     for (const card of cards) {
-      expect(texts(card.children)).toEqual([card.firstElementChild!.textContent, 'No foods added yet', 'Add food']);
+      expect(texts(card.children)).toEqual([card.firstElementChild!.textContent, 'No foods added yet', 'Add food', 'Quick Add']);
       expect(card.querySelector('p.no-foods')).not.toBeNull();
-      expect(card.querySelector('button.add-food-button')).not.toBeNull();
+      expect(card.querySelector('button.add-food-button + button.quick-add-button:last-child')).not.toBeNull();
     }
     expect(container.querySelector('.meal-totals')).toBeNull();
     expect(container.querySelector('.home-screen > button.reset-button')).toHaveTextContent(/^Reset Day$/);

@@ -3,7 +3,9 @@ import { memo, useCallback, useMemo, useState } from 'react';
 import type { MacroTotals, Meal, MealEntry } from '../../nutrition/records';
 import { dayTotals, formatAmount, mealTotals, numberText, progressPercent } from '../../nutrition/numberRules';
 import { useAppContext } from '../../state/AppContext';
+import { useRecentFoods } from '../../state/useRecentFoods';
 import { AddFoodToMealDialog } from '../dialogs/AddFoodToMealDialog';
+import { QuickAddDialog } from '../dialogs/QuickAddDialog';
 import { ResetDayDialog } from '../dialogs/ResetDayDialog';
 
 type MacroKey = 'protein' | 'carbs' | 'fats';
@@ -32,9 +34,12 @@ export function HomeScreen() {
     resetDay,
   } = useAppContext();
   const [isResetDialogOpen, setIsResetDialogOpen] = useState(false);
+  const [quickAddMealIndex, setQuickAddMealIndex] = useState<number | null>(null);
   const totals = useMemo(() => dayTotals(meals), [meals]);
 
   const dialogMeal = currentMealIndex === null || currentMealIndex === undefined ? undefined : meals[currentMealIndex];
+  const isAddFoodDialogShown = isAddFoodModalOpen && dialogMeal !== undefined;
+  const recentFoods = useRecentFoods(foods, meals, isAddFoodDialogShown);
 
   // Stable, so that opening a dialog or changing one meal renders none of the other meals' cards.
   const openAddFoodDialog = useCallback(
@@ -52,6 +57,12 @@ export function HomeScreen() {
     if (currentMealIndex === null || currentMealIndex === undefined) return;
     addFoodToMeal(currentMealIndex, entry);
     closeAddFoodDialog();
+  };
+
+  const quickAddMeal = quickAddMealIndex === null ? undefined : meals[quickAddMealIndex];
+  const closeQuickAddDialog = () => setQuickAddMealIndex(null);
+  const addQuickEntry = (entry: MealEntry) => {
+    if (quickAddMealIndex !== null) addFoodToMeal(quickAddMealIndex, entry);
   };
 
   const openResetDialog = () => {
@@ -107,6 +118,7 @@ export function HomeScreen() {
             meal={meal}
             mealIndex={mealIndex}
             onAddFood={openAddFoodDialog}
+            onQuickAdd={setQuickAddMealIndex}
             onRemoveEntry={removeFoodFromMeal}
           />
         ))}
@@ -116,13 +128,23 @@ export function HomeScreen() {
         Reset Day
       </button>
 
-      {isAddFoodModalOpen && dialogMeal !== undefined && (
+      {isAddFoodDialogShown && (
         <AddFoodToMealDialog
           isOpen={true}
           mealName={dialogMeal.name}
           foods={foods}
+          recentFoods={recentFoods}
           onAddFood={addEntryToCurrentMeal}
           onClose={closeAddFoodDialog}
+        />
+      )}
+
+      {quickAddMeal !== undefined && (
+        <QuickAddDialog
+          mealName={quickAddMeal.name}
+          takenEntryIds={new Set(meals.flatMap((meal) => meal.foods.map((entry) => entry.id)))}
+          onAddEntry={addQuickEntry}
+          onClose={closeQuickAddDialog}
         />
       )}
 
@@ -139,12 +161,13 @@ interface MealCardProps {
   meal: Meal;
   mealIndex: number;
   onAddFood: (mealIndex: number) => void;
+  onQuickAdd: (mealIndex: number) => void;
   onRemoveEntry: (mealIndex: number, entryId: string) => void;
 }
 
 // A change to the day gives only the changed meal a new object, so the other cards, and the
 // unchanged entries of the changed one, are skipped: a day of hundreds of entries re-renders one.
-const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onRemoveEntry }: MealCardProps) {
+const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd, onRemoveEntry }: MealCardProps) {
   return (
     <div className="meal-card">
       <h3 className="meal-title">{meal.name}</h3>
@@ -161,6 +184,9 @@ const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onRemoveEn
       )}
       <button className="add-food-button" onClick={() => onAddFood(mealIndex)}>
         Add food
+      </button>
+      <button className="quick-add-button" onClick={() => onQuickAdd(mealIndex)}>
+        Quick Add
       </button>
     </div>
   );
