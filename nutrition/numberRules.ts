@@ -171,15 +171,12 @@ export function makeMealEntry(food: Food, quantity: number, now: number = Date.n
  * `readTypedNumber`; nothing infinite comes out, however large the amounts typed.
  */
 export function quickAddAmounts(typed: TypedQuickAdd): MacroTotals {
-  const protein = typedValue(typed.protein);
-  const carbs = typedValue(typed.carbs);
-  const fats = typedValue(typed.fats);
-  const typedCalories = typedValue(typed.calories);
-  const calories = typedCalories === 0 ? estimateCalories(protein, carbs, fats) : typedCalories;
+  const { protein, carbs, fats, calories } = typedAmounts(typed);
   return {
     protein: roundAmount(protein),
     carbs: roundAmount(carbs),
     fats: roundAmount(fats),
+    // Huge typed amounts can overflow the estimate; a stored number must stay finite.
     calories: countable(roundCalories(calories)),
   };
 }
@@ -234,17 +231,12 @@ export function dayTotals(meals: readonly Meal[]): MacroTotals {
  * `estimateCalories` of the protein, carbs and fats as typed, before their own rounding.
  */
 export function normalizeFood(typed: TypedFood): Food {
-  const macroPer = typedValue(typed.macroPer);
-  const protein = typedValue(typed.protein);
-  const carbs = typedValue(typed.carbs);
-  const fats = typedValue(typed.fats);
-  const typedCalories = typedValue(typed.calories);
-  const calories = typedCalories === 0 ? estimateCalories(protein, carbs, fats) : typedCalories;
+  const { protein, carbs, fats, calories } = typedAmounts(typed);
   return {
     id: typed.id,
     name: typed.name,
     unit: typed.unit,
-    macroPer: roundAmount(macroPer),
+    macroPer: roundAmount(typedValue(typed.macroPer)),
     protein: roundAmount(protein),
     carbs: roundAmount(carbs),
     fats: roundAmount(fats),
@@ -287,6 +279,18 @@ export function readsAsNumber(text: string | null | undefined): boolean {
 export function readTypedNumber(text: string | null | undefined): number {
   const trimmed = (text ?? '').trim();
   return readsAsNumber(trimmed) ? countable(Number(trimmed)) : 0;
+}
+
+/**
+ * The four amounts as typed, read but not yet rounded, with calories typed as 0 or left empty
+ * estimated from the other three as typed.
+ */
+function typedAmounts(typed: Omit<TypedQuickAdd, 'name'>): MacroTotals {
+  const protein = typedValue(typed.protein);
+  const carbs = typedValue(typed.carbs);
+  const fats = typedValue(typed.fats);
+  const calories = typedValue(typed.calories);
+  return { protein, carbs, fats, calories: calories === 0 ? estimateCalories(protein, carbs, fats) : calories };
 }
 
 function typedValue(value: unknown): number {

@@ -52,3 +52,17 @@ export const chickenAtLunchDay: Meal[] = [
   { name: 'Dinner', foods: [] },
   { name: 'Snacks', foods: [] },
 ];
+
+/**
+ * What Quick Add logs for the name Burrito with 20.5 g protein, 60 g carbs, 12.5 g fat and the
+ * calories left empty (estimated: 82 + 240 + 112.5 = 434.5, rounded up), but for its id.
+ */
+export const burritoQuickAdd = {
+  name: 'Burrito',
+  quantity: 1,
+  unit: 'serving',
+  protein: 20.5,
+  carbs: 60,
+  fats: 12.5,
+  calories: 435,
+};

@@ -171,6 +171,28 @@ export class PageDriver {
     );
   }
 
+  /** The focused element, named as a person hears it: its label, its given name or its text. */
+  focusedName(): Promise<string> {
+    return this.run<string>(
+      `const focused = document.activeElement;
+       if (!focused || focused === document.body) return 'nothing';
+       if (focused.getAttribute('role') === 'dialog') return 'the dialog';
+       const label = focused.labels && focused.labels[0];
+       return label ? label.textContent : focused.getAttribute('aria-label') || focused.textContent.trim();`,
+    );
+  }
+
+  /** Presses Tab until the focused element satisfies `test` (a script over `focused`); `what` names it. */
+  async tabTo(what: string, test: string): Promise<void> {
+    const passed: string[] = [];
+    for (let press = 0; press < 30; press += 1) {
+      await this.press('Tab');
+      if (await this.run<boolean>(`const focused = document.activeElement; return !!(${test});`)) return;
+      passed.push(await this.focusedName());
+    }
+    throw new Error(`Tab never reached ${what}; it passed ${passed.join(', ')}`);
+  }
+
   /** Selects the field's whole text and types `text` over it, as a person retyping a value. */
   async retype(css: string, text: string): Promise<void> {
     await this.click(css);
@@ -257,12 +279,20 @@ export class PageDriver {
 
   /** Waits until the store file `name` holds `expected` under `key`. */
   async storedToBe(name: string, key: string, expected: unknown): Promise<void> {
-    await poll(
-      `${name} to hold ${JSON.stringify(expected)} under ${key}`,
-      () => isDeepStrictEqual(this.stored(name, key), expected),
-      { timeoutMs: 10_000 },
-    ).catch((error: Error) => {
+    await this.storedWhen(name, key, JSON.stringify(expected), (value) => isDeepStrictEqual(value, expected));
+  }
+
+  /**
+   * Waits until the store file `name` holds under `key` a value that `check` accepts, `what` in
+   * words, and answers that value.
+   */
+  async storedWhen<T>(name: string, key: string, what: string, check: (value: T) => boolean): Promise<T> {
+    let value: unknown;
+    await poll(`${name} to hold ${what} under ${key}`, () => check((value = this.stored(name, key)) as T), {
+      timeoutMs: 10_000,
+    }).catch((error: Error) => {
       throw new Error(`${error.message}; it holds ${JSON.stringify(this.stored(name, key))}`);
     });
+    return value as T;
   }
 }

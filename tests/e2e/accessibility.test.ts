@@ -73,7 +73,12 @@ describe('axe-core in the real web view', () => {
     const first = checked.length;
 
     await check(page, 'home-with-entry');
+    await checkDialog(page, '.meal-card:nth-of-type(3) .quick-add-button', 'Quick Add to Dinner', 'quick-add-open');
+    await page.type('#quick-add-protein', '20');
+    await check(page, 'quick-add-filled');
+    await page.click('.modal-content .form-actions button', 'Cancel');
     await checkDialog(page, '.meal-card:nth-of-type(2) .add-food-button', 'Add Food to Lunch', 'add-food-open');
+    expect(await page.run("return document.querySelectorAll('.recent-food-item').length")).toBe(1);
     await page.type('#food-search', 'i');
     await page.waitFor('two results', "return document.querySelectorAll('.food-search-item').length === 2");
     await check(page, 'add-food-results');
@@ -130,38 +135,20 @@ describe('axe-core in the real web view', () => {
 });
 
 describe('each dialog kind, worked with the keyboard alone', () => {
-  /** The focused element, named as a person hears it: its label, its given name or its text. */
-  const focusedName = (page: PageDriver) =>
-    page.run<string>(
-      `const focused = document.activeElement;
-       if (!focused || focused === document.body) return 'nothing';
-       if (focused.getAttribute('role') === 'dialog') return 'the dialog';
-       const label = focused.labels && focused.labels[0];
-       return label ? label.textContent : focused.getAttribute('aria-label') || focused.textContent.trim();`,
-    );
-
   /** Presses `key` `times` times and answers where focus went after each press. */
   async function focusAfter(page: PageDriver, key: string, times: number): Promise<string[]> {
     const names: string[] = [];
     for (let press = 0; press < times; press += 1) {
       await page.press(key);
-      names.push(await focusedName(page));
+      names.push(await page.focusedName());
     }
     return names;
   }
 
   /** Presses Tab until the focused element satisfies `test` (a script over `focused`), and marks it as the opener. */
   async function tabTo(page: PageDriver, what: string, test: string): Promise<void> {
-    const passed: string[] = [];
-    for (let press = 0; press < 30; press += 1) {
-      await page.press('Tab');
-      if (await page.run<boolean>(`const focused = document.activeElement; return !!(${test});`)) {
-        await page.run('window.opener = document.activeElement');
-        return;
-      }
-      passed.push(await focusedName(page));
-    }
-    throw new Error(`Tab never reached ${what}; it passed ${passed.join(', ')}`);
+    await page.tabTo(what, test);
+    await page.run('window.opener = document.activeElement');
   }
 
   async function closedWithFocusOnOpener(page: PageDriver): Promise<void> {
@@ -184,7 +171,7 @@ describe('each dialog kind, worked with the keyboard alone', () => {
     await dialogShown(page, title);
     // Focused from the keyboard, the card still shows no outline.
     expect(await page.run("return getComputedStyle(document.querySelector('.modal-content')).outlineStyle")).toBe('none');
-    return focusedName(page);
+    return page.focusedName();
   }
 
   async function toFoodDatabase(page: PageDriver): Promise<void> {
@@ -197,7 +184,7 @@ describe('each dialog kind, worked with the keyboard alone', () => {
     const page = await start(data);
     await tabTo(page, "Lunch's \"Add food\"", "focused.matches('.meal-card:nth-of-type(2) .add-food-button')");
     expect(await openWithEnter(page, 'Add Food to Lunch')).toBe('the dialog');
-    expect(await focusAfter(page, 'Tab', 5)).toEqual(['Close', 'Search Food:', 'Quantity (units):', 'Cancel', 'Close']);
+    expect(await focusAfter(page, 'Tab', 6)).toEqual(['Close', 'Search Food:', 'Chicken Breast', 'Quantity (units):', 'Cancel', 'Close']);
     expect(await focusAfter(page, 'shift+Tab', 2)).toEqual(['Cancel', 'Quantity (units):']);
     await page.press('Escape');
     await closedWithFocusOnOpener(page);

@@ -4,7 +4,6 @@ import {
   type DataFiles,
   displayForFile,
   PageDriver,
-  poll,
   screenshotPath,
   startProgram,
   startWithData,
@@ -44,13 +43,8 @@ function texts(page: PageDriver, selector: string): Promise<string[]> {
   return page.run('return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)', selector);
 }
 
-async function storedMealsMatch(page: PageDriver, what: string, check: (meals: StoredMeals) => boolean): Promise<StoredMeals> {
-  return poll(`meals.json to hold ${what}`, () => {
-    const meals = page.stored('meals.json', 'meals') as StoredMeals | undefined;
-    return meals && check(meals) ? meals : undefined;
-  }, { timeoutMs: 10_000 }).catch((error: Error) => {
-    throw new Error(`${error.message}; it holds ${JSON.stringify(page.stored('meals.json', 'meals'))}`);
-  });
+function storedMealsMatch(page: PageDriver, what: string, check: (meals: StoredMeals) => boolean): Promise<StoredMeals> {
+  return page.storedWhen('meals.json', 'meals', what, check);
 }
 
 /** Counts the page's refused form submissions: each one fires "invalid" at the field. */

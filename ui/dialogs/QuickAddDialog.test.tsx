@@ -1,6 +1,7 @@
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { burritoQuickAdd } from '../../testing/sampleFoods';
 import { QuickAddDialog } from './QuickAddDialog';
 
 function renderDialog(takenEntryIds: ReadonlySet<string> = new Set()) {
@@ -63,16 +64,7 @@ describe('QuickAddDialog', () => {
     await user.tab();
     expect(document.activeElement).toBe(field('Name'));
     await user.keyboard('Burrito{Tab}{Tab}20.5{Tab}60{Tab}12.5{Enter}');
-    expect(onAddEntry).toHaveBeenCalledExactlyOnceWith({
-      id: 'quick-add-1700000777000',
-      name: 'Burrito',
-      quantity: 1,
-      unit: 'serving',
-      protein: 20.5,
-      carbs: 60,
-      fats: 12.5,
-      calories: 435,
-    });
+    expect(onAddEntry).toHaveBeenCalledExactlyOnceWith({ id: 'quick-add-1700000777000', ...burritoQuickAdd });
     expect(onClose).toHaveBeenCalledOnce();
   });
 
