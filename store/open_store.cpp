@@ -126,7 +126,7 @@ Result<void> OpenStore::write_file() {
 }
 
 void OpenStore::write_file_logging_failure() {
-  if (const Result<void> saved = write_file(); !saved && settings_.log) {
+  if (const Result<void> saved = write_file(); !saved) {
     settings_.log(LogLevel::error, "failed to save store " + path_ + " with error " + saved.error());
   }
 }

@@ -62,7 +62,7 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
   LoadedStoreFile loaded;
   const OsResult<FileContents> file = file_system.read_file(path);
   if (failed_with(file, ENOENT)) {
-    if (log) log(LogLevel::info, "store file " + path + " does not exist yet; the store starts empty");
+    log(LogLevel::info, "store file " + path + " does not exist yet; the store starts empty");
     return loaded;
   }
   std::string reason;  // why the file cannot be used, for the log
@@ -74,17 +74,15 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
       loaded.contents = *std::move(parsed);
       return loaded;
     }
-    reason = "does not parse (" + parsed.error().reason + " at byte " + std::to_string(parsed.error().offset) + ")";
+    reason = parsed.error().describe();
     loaded.unparsable = true;
   }
 
   std::optional<UsableBackup> backup = backups ? newest_usable_backup(file_system, *backups, log) : std::nullopt;
   if (!backup) {
-    if (log) {
-      log(LogLevel::warning, "store file " + path + " " + reason + "; " +
-                                 (backups ? "no backup of it parses, so " : "") + "the store starts empty" +
-                                 (loaded.unparsable ? " and the file is kept aside before it is replaced" : ""));
-    }
+    log(LogLevel::warning, "store file " + path + " " + reason + "; " + (backups ? "no backup of it parses, so " : "") +
+                               "the store starts empty" +
+                               (loaded.unparsable ? " and the file is kept aside before it is replaced" : ""));
     return loaded;
   }
 
@@ -96,15 +94,13 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
     loaded.kept_aside = kept.has_value();
     if (kept) {
       recovery.kept_aside_as = *std::move(kept);
-    } else if (log) {
+    } else {
       log(LogLevel::warning, "store file " + path + " could not be kept aside yet (" + kept.error() +
                                  "); the first save tries again");
     }
   }
-  if (log) {
-    log(LogLevel::warning, "store file " + path + " " + reason + "; the store opens with its backup of " +
-                               recovery.backup_day + " (" + recovery.backup_path + ")");
-  }
+  log(LogLevel::warning, "store file " + path + " " + reason + "; the store opens with its backup of " +
+                             recovery.backup_day + " (" + recovery.backup_path + ")");
   loaded.recovery = std::move(recovery);
   return loaded;
 }
@@ -120,7 +116,7 @@ void remove_stale_temporaries(const std::string& path, FileSystem& file_system, 
     const std::string entry_name = entry->path().filename().string();
     if (!is_temporary_of(entry_name, name)) continue;
     const std::string stale = *directory + "/" + entry_name;
-    if (file_system.remove(stale) && log) {
+    if (file_system.remove(stale)) {
       log(LogLevel::info, "removed " + stale + ", left by a save that did not finish");
     }
   }
@@ -155,7 +151,7 @@ Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std
     }
     if (contents) made = create_file_exclusively(file_system, copy, contents->bytes, contents->mode);
     if (made) {
-      if (log) log(LogLevel::warning, "kept the unparsable store file " + path + " as " + copy);
+      log(LogLevel::warning, "kept the unparsable store file " + path + " as " + copy);
       return copy;
     }
     if (failed_with(made, ENOENT)) return std::nullopt;  // gone since it was read: nothing to keep
@@ -177,7 +173,7 @@ Result<void> save_store_file(FileSystem& file_system, const std::string& path, s
   }
   const OsResult<Replaced> replaced = replace_file(file_system, target->path, bytes, target->keep_mode);
   if (!replaced) return failure(replaced.error());
-  if (!replaced->directory_flush && log) {
+  if (!replaced->directory_flush) {
     // The file holds the new bytes and the program goes on with them; only a power loss before
     // the system writes the folder out could bring the old file back.
     log(LogLevel::warning, "saved store " + path + ", but its folder could not be flushed: " +

@@ -62,10 +62,8 @@ struct StoreService::Impl {
     const std::uint64_t end = next_ticket;
     const auto done = [&] { return running_tickets.empty() || *running_tickets.begin() >= end; };
     if (done()) return;
-    if (options.logger) {
-      options.logger(LogLevel::info, "waiting for " + std::to_string(running_tickets.size()) +
-                                         " store commands under way before the stores are saved");
-    }
+    options.logger(LogLevel::info, "waiting for " + std::to_string(running_tickets.size()) +
+                                       " store commands under way before the stores are saved");
     commands_finished.wait(lock, done);
   }
 

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 
 #include "store/backups.hpp"
 #include "store/clock.hpp"
+#include "store/data_directory.hpp"
 #include "store/file_system.hpp"
 #include "store/logger.hpp"
 #include "store/store_command.hpp"
@@ -27,13 +27,6 @@ namespace fuelog::store {
 using CommandAnswer = Result<std::string>;
 
 using AnswerCallback = std::function<void(CommandAnswer)>;
-
-// Where relative store paths live; nullopt when no home directory can be determined.
-using DataDirectoryResolver = std::function<std::optional<std::filesystem::path>()>;
-
-// The application data directory of the given identifier, from XDG_DATA_HOME, HOME or the
-// user database. Asked at each opening.
-DataDirectoryResolver application_data_directory(std::string application_id);
 
 struct ServiceOptions {
   // Without one, relative store paths fail to open with "unknown path".
