@@ -38,4 +38,15 @@ export class KeyValueStore {
   async save(): Promise<void> {
     await invoke('store.save', { rid: this.rid });
   }
+
+  /**
+   * Writes `value` under `key` to a new file beside the store's, named as the store names the
+   * copies it keeps ("<name>.corrupt-<UTC time>", then "-1", "-2", ...), and answers the copy's
+   * path. The store itself does not change.
+   */
+  async keepCopy(key: string, value: unknown): Promise<string> {
+    const path = await invoke('store.keepCopy', { rid: this.rid, key, value });
+    if (typeof path !== 'string') throw new Error(`store.keepCopy answered no path for ${key}`);
+    return path;
+  }
 }

@@ -54,6 +54,30 @@ OsResult<ReplaceTarget> replace_target(const std::string& path) {
   return target;
 }
 
+// "<path>.corrupt-<UTC timestamp>".
+std::string kept_aside_name(const std::string& path, std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm utc{};
+  ::gmtime_r(&seconds, &utc);
+  std::array<char, 32> stamp{};
+  std::strftime(stamp.data(), stamp.size(), "%Y%m%dT%H%M%SZ", &utc);
+  return path + ".corrupt-" + stamp.data();
+}
+
+// Runs `make` on the kept-aside name of `path` at `when`, then on the same with "-1", "-2", ...
+// while it finds the name taken (EEXIST); answers the name that it made.
+OsResult<std::string> at_free_kept_aside_name(const std::string& path, std::chrono::system_clock::time_point when,
+                                              const std::function<OsResult<void>(const std::string&)>& make) {
+  const std::string base = kept_aside_name(path, when);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+    const OsResult<void> made = make(name);
+    if (made) return name;
+    if (!failed_with(made, EEXIST)) return Unexpected(made.error());
+  }
+  return Unexpected(os_error(EEXIST));
+}
+
 }  // namespace
 
 LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path,
@@ -122,42 +146,35 @@ void remove_stale_temporaries(const std::string& path, FileSystem& file_system, 
   }
 }
 
-std::string kept_aside_name(const std::string& path, std::chrono::system_clock::time_point when) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-  std::tm utc{};
-  ::gmtime_r(&seconds, &utc);
-  std::array<char, 32> stamp{};
-  std::strftime(stamp.data(), stamp.size(), "%Y%m%dT%H%M%SZ", &utc);
-  return path + ".corrupt-" + stamp.data();
-}
-
 Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std::string& path,
                                               std::chrono::system_clock::time_point when, const Logger& log) {
-  const std::string base = kept_aside_name(path, when);
   // Read only once a link has been refused, and then once.
   std::optional<FileContents> contents;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string copy = attempt == 0 ? base : base + "-" + std::to_string(attempt);
-    OsResult<void> made;
+  const OsResult<std::string> kept = at_free_kept_aside_name(path, when, [&](const std::string& copy) -> OsResult<void> {
     if (!contents) {
-      made = file_system.link(path, copy);
+      OsResult<void> linked = file_system.link(path, copy);
+      if (linked || failed_with(linked, EEXIST) || failed_with(linked, ENOENT)) return linked;
       // Some file systems (and hardened kernels) refuse hard links; a copy keeps the bytes as well.
-      if (!made && !failed_with(made, EEXIST) && !failed_with(made, ENOENT)) {
-        OsResult<FileContents> read = file_system.read_file(path);
-        if (failed_with(read, ENOENT)) return std::nullopt;  // gone since it was read: nothing to keep
-        if (!read) return failure(read.error());
-        contents = *std::move(read);
-      }
+      OsResult<FileContents> read = file_system.read_file(path);
+      if (!read) return Unexpected(read.error());
+      contents = *std::move(read);
     }
-    if (contents) made = create_file_exclusively(file_system, copy, contents->bytes, contents->mode);
-    if (made) {
-      log(LogLevel::warning, "kept the unparsable store file " + path + " as " + copy);
-      return copy;
-    }
-    if (failed_with(made, ENOENT)) return std::nullopt;  // gone since it was read: nothing to keep
-    if (!failed_with(made, EEXIST)) return failure(made.error());
-  }
-  return failure(os_error(EEXIST));
+    return create_file_exclusively(file_system, copy, contents->bytes, contents->mode);
+  });
+  if (failed_with(kept, ENOENT)) return std::nullopt;  // gone since it was read: nothing to keep
+  if (!kept) return failure(kept.error());
+  log(LogLevel::warning, "kept the unparsable store file " + path + " as " + *kept);
+  return *kept;
+}
+
+Result<std::string> write_kept_copy(FileSystem& file_system, const std::string& path, std::string_view bytes,
+                                    std::chrono::system_clock::time_point when, const Logger& log) {
+  const OsResult<std::string> kept = at_free_kept_aside_name(through_link(path), when, [&](const std::string& copy) {
+    return create_file_exclusively(file_system, copy, bytes, std::nullopt);
+  });
+  if (!kept) return failure(kept.error());
+  log(LogLevel::info, "kept a copy of a value of store " + path + " as " + *kept);
+  return *kept;
 }
 
 Result<void> save_store_file(FileSystem& file_system, const std::string& path, std::string_view bytes,

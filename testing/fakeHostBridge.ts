@@ -88,15 +88,23 @@ export class FakeHostBridge implements HostBridge {
       case 'store.set':
         store.contents.set(key, copy(payload.value));
         return null;
-      case 'store.save': {
-        const contents = Object.fromEntries(store.contents);
-        this.files.set(store.path, copy(contents));
-        this.writes.push({ path: store.path, contents: copy(contents) });
-        return null;
+      case 'store.save':
+        return this.write(store.path, Object.fromEntries(store.contents));
+      case 'store.keepCopy': {
+        // Named as the service names its copies, with a count in place of the time.
+        const path = `${store.path}.corrupt-${this.writes.length + 1}`;
+        this.write(path, { [key]: payload.value });
+        return path;
       }
       default:
         throw `command ${cmd} is not granted`;
     }
+  }
+
+  private write(path: string, contents: Record<string, unknown>): null {
+    this.files.set(path, copy(contents));
+    this.writes.push({ path, contents: copy(contents) });
+    return null;
   }
 
   private open(path: string): number {
