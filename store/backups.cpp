@@ -52,8 +52,13 @@ void remove_old_days(const std::string& directory, const std::string& today, con
 std::optional<BackupPlace> backup_place(const std::string& path, const std::optional<std::string>& data_directory) {
   if (!data_directory) return std::nullopt;
   const auto parent = parent_directory(path);
-  if (!parent || *parent != tidy_path(*data_directory)) return std::nullopt;
-  return BackupPlace{*parent + "/backups", std::string(file_name(path))};
+  if (!parent) return std::nullopt;
+  const std::string data = tidy_path(*data_directory);
+  const std::string backups = data + "/backups";
+  const std::string name(file_name(path));
+  if (*parent == data) return BackupPlace{backups, name};
+  if (*parent == data + "/" + std::string(kHistoryFolder)) return BackupPlace{backups, std::string(kHistoryFolder) + "/" + name};
+  return std::nullopt;
 }
 
 bool is_day_folder_name(std::string_view name) {
@@ -81,7 +86,7 @@ void back_up(FileSystem& file_system, const BackupPlace& place, const std::strin
     if (!failed_with(contents, ENOENT)) failed("reading", contents.error());  // no file yet: nothing to keep
     return;
   }
-  const OsResult<void> made = make_directories(file_system, day_directory);
+  const OsResult<void> made = make_directories(file_system, *parent_directory(copy));
   if (!made) return failed("creating the folder", made.error());
   const OsResult<Replaced> replaced = replace_file(file_system, copy, contents->bytes, contents->mode);
   if (!replaced) return failed("writing", replaced.error());
