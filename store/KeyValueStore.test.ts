@@ -37,6 +37,18 @@ test('each operation sends its command with the handle id and answers the reply'
   ]);
 });
 
+test('list asks for the store files of a folder and answers their names', async () => {
+  const bridge = FakeHostBridge.install({
+    files: { 'history/2026-12.json': {}, 'history/2026-11.json': {}, 'history/old/2025-01.json': {}, 'foods.json': {} },
+  });
+  expect(await KeyValueStore.list('history')).toEqual(['2026-11.json', '2026-12.json']);
+  expect(await KeyValueStore.list('nothing')).toEqual([]);
+  expect(bridge.requests).toEqual([
+    { cmd: 'store.list', payload: { path: 'history' } },
+    { cmd: 'store.list', payload: { path: 'nothing' } },
+  ]);
+});
+
 test('a failed command fails the operation with its text', async () => {
   FakeHostBridge.install({ failWhen: (request) => (request.cmd === 'store.load' ? 'unknown path' : undefined) });
   await expect(KeyValueStore.load('a.json')).rejects.toBe('unknown path');

@@ -16,6 +16,19 @@ export class KeyValueStore {
     return new KeyValueStore(rid);
   }
 
+  /**
+   * The names of the store files directly in `folder` of the data directory ("history"), sorted:
+   * only "*.json" files, never temporary files or kept copies; none when the folder is missing.
+   * The folder must be relative and stay inside the data directory. Opens no store.
+   */
+  static async list(folder: string): Promise<string[]> {
+    const names = await invoke('store.list', { path: folder });
+    if (!Array.isArray(names) || !names.every((name) => typeof name === 'string')) {
+      throw new Error(`store.list answered no list of names for ${folder}`);
+    }
+    return names;
+  }
+
   /** Whether the key exists, whatever it holds (null included). */
   async has(key: string): Promise<boolean> {
     return (await invoke('store.has', { rid: this.rid, key })) === true;

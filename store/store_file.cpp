@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <ctime>
@@ -127,6 +128,25 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
                              recovery.backup_day + " (" + recovery.backup_path + ")");
   loaded.recovery = std::move(recovery);
   return loaded;
+}
+
+Result<std::vector<std::string>> list_store_files(FileSystem& file_system, const std::string& directory) {
+  OsResult<std::vector<DirectoryEntry>> entries = file_system.list_directory(directory);
+  if (failed_with(entries, ENOENT)) return std::vector<std::string>{};
+  if (!entries) return failure(entries.error());
+  std::vector<std::string> names;
+  for (DirectoryEntry& entry : *entries) {
+    if (!entry.name.ends_with(".json") || entry.name.starts_with(".")) continue;
+    if (entry.kind == FileKind::symbolic_link) {
+      const OsResult<FileStatus> target = file_system.status(directory + "/" + entry.name);
+      if (!target || target->kind != FileKind::regular) continue;
+    } else if (entry.kind != FileKind::regular) {
+      continue;
+    }
+    names.push_back(std::move(entry.name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void remove_stale_temporaries(const std::string& path, FileSystem& file_system, const Logger& log) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/backups.hpp"
 #include "store/file_system.hpp"
@@ -33,6 +34,11 @@ struct LoadedStoreFile {
 LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path,
                                 const std::optional<BackupPlace>& backups,
                                 std::chrono::system_clock::time_point now, const Logger& log);
+
+// The names of the store files directly in `directory`, sorted: names ending in ".json" that
+// are not hidden (temporary files are), of regular files or of links to them. An empty list
+// when there is no such directory.
+Result<std::vector<std::string>> list_store_files(FileSystem& file_system, const std::string& directory);
 
 // Removes temporary files that earlier saves of this store left behind.
 void remove_stale_temporaries(const std::string& path, FileSystem& file_system, const Logger& log);

@@ -78,6 +78,7 @@ struct StoreService::Impl {
         case StoreCommand::set: return set_command(*arguments);
         case StoreCommand::save: return save_command(*arguments);
         case StoreCommand::keepCopy: return keep_copy_command(*arguments);
+        case StoreCommand::list: return list_command(*arguments);
       }
       // A StoreCommand comes only from parse_store_command, which makes none outside the enumeration.
       std::abort();
@@ -169,6 +170,19 @@ struct StoreService::Impl {
     Result<std::string> kept = target->store->keep_copy(target->key, std::move(target->value));
     if (!kept) return Unexpected(std::move(kept).error());
     return answer(json::Value(*std::move(kept)));
+  }
+
+  CommandAnswer list_command(const CommandArguments& arguments) {
+    const Result<std::string> folder = arguments.folder("path");
+    if (!folder) return Unexpected(folder.error());
+    const std::optional<std::string> data_directory = current_data_directory();
+    if (!data_directory) return Unexpected("unknown path");
+    const Result<std::vector<std::string>> names =
+        list_store_files(*file_system, tidy_path(*data_directory + "/" + *folder));
+    if (!names) return Unexpected(names.error());
+    json::Array listed;
+    for (const std::string& name : *names) listed.emplace_back(name);
+    return answer(json::Value(std::move(listed)));
   }
 
   std::optional<std::string> current_data_directory() const {

@@ -61,7 +61,8 @@ public:
 
   // Runs one command with its arguments given as the text of a JSON object. `done` is called
   // exactly once, on a worker thread, and must not throw. Answers: load gives the store's id,
-  // has true or false, get [value, exists], set and save null, keepCopy the copy's path.
+  // has true or false, get [value, exists], set and save null, keepCopy the copy's path, list
+  // the sorted names of the store files in a folder of the data directory.
   void submit(StoreCommand command, std::string arguments_json, AnswerCallback done);
 
   // Waits for the commands submitted so far, then saves every open store once, one after

@@ -29,6 +29,8 @@ TEST_F(CommandArgumentsTest, MalformedArgumentsFailWithATextNamingCommandAndArgu
            Case{"save", "{}", "command save missing required key rid"},
            Case{"keepCopy", R"({"rid":)" + rid + R"(,"key":"k"})", "command keepCopy missing required key value"},
            Case{"keepCopy", R"({"rid":7,"key":"k","value":1})", "The resource id 7 is invalid."},
+           Case{"list", "{}", "command list missing required key path"},
+           Case{"list", R"({"path":["history"]})", "invalid type for key path of command list: expected a string"},
            Case{"has", R"({"rid":7,"key":"k"})", "The resource id 7 is invalid."},
            Case{"has", R"({"rid":7})", "command has missing required key key"},
            Case{"save", R"({"rid":4294967295})", "The resource id 4294967295 is invalid."},

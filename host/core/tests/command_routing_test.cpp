@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(StoreCommands, GrantedCommands,
                                            GrantedCase{"store.get", store::StoreCommand::get},
                                            GrantedCase{"store.set", store::StoreCommand::set},
                                            GrantedCase{"store.save", store::StoreCommand::save},
-                                           GrantedCase{"store.keepCopy", store::StoreCommand::keepCopy}));
+                                           GrantedCase{"store.keepCopy", store::StoreCommand::keepCopy},
+                                           GrantedCase{"store.list", store::StoreCommand::list}));
 
 class RefusedCommands : public ::testing::TestWithParam<std::string> {};
 
