@@ -128,7 +128,7 @@ describe('the installed program', () => {
     expect(filesUnder(installed).filter((path) => !others.includes(path))).toEqual([...expected].sort());
   });
 
-  test('has a launcher entry and metainfo that pass their validators where they were installed', () => {
+  test('has a launcher entry and metainfo that pass their validators unchanged, where they were installed', () => {
     const output = script(
       'validate-desktop-files',
       join(installed, `share/applications/${applicationId}.desktop`),
