@@ -4,13 +4,23 @@ import { tmpdir } from 'node:os';
 import { join, relative, sep } from 'node:path';
 import { gunzipSync } from 'node:zlib';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { startProgram, type RunningProgram } from './harness';
-import { PageDriver } from './pageDriver';
-import { poll } from './poll';
-import { applicationId, makeHome, programEnvironment, repositoryRoot, spawnProgram, type ProgramProcess } from './programProcess';
-import { startWebDriver } from './webDriver';
-import { startDisplay, type Display } from './xDisplay';
-import { pixelsOfColour, windowIcons } from './windowImages';
+import {
+  applicationId,
+  type Display,
+  makeHome,
+  PageDriver,
+  pixelsOfColour,
+  poll,
+  programEnvironment,
+  type ProgramProcess,
+  repositoryRoot,
+  type RunningProgram,
+  spawnProgram,
+  startDisplay,
+  startProgram,
+  startWebDriver,
+  windowIcons,
+} from '../../testing/program/harness';
 
 // What `make install` puts down: this build, standing where `make release` leaves its build,
 // installed by the Makefile into a staging folder (DESTDIR), started from there and removed
