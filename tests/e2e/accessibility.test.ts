@@ -210,8 +210,14 @@ describe('each dialog kind, worked with the keyboard alone', () => {
     const fields = ['Food Name:', 'Unit:', 'Macro Per:', 'Protein (g):', 'Carbs (g):', 'Fats (g):', 'Calories (kcal):'];
     expect(await focusAfter(page, 'Tab', 11)).toEqual(['Close', ...fields, 'Cancel', 'Save Changes', 'Close']);
     expect(await focusAfter(page, 'shift+Tab', 1)).toEqual(['Save Changes']);
+    // A change that a save would write: the name, typed at the end of the field.
+    expect(await focusAfter(page, 'Tab', 2)).toEqual(['Close', 'Food Name:']);
+    await page.press('End');
+    await page.typeKeys(' changed');
+    expect(await page.run('return document.activeElement.value')).toBe('Rice changed');
     await page.press('Escape');
     await closedWithFocusOnOpener(page);
+    expect(await page.run("return document.querySelector('.food-table tbody tr:nth-child(2) td').textContent")).toBe('Rice');
     expect(page.stored('foods.json', 'foods')).toEqual([chickenBreast, rice]);
   });
 

@@ -4,6 +4,10 @@ import { useState } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { silenceConsole } from '../../testing/consoleSpies';
 import { WithAppContext, fakeAppContext } from '../../testing/fakeAppContext';
+import { FakeHostBridge } from '../../testing/fakeHostBridge';
+import { DEFAULT_TARGETS, createDefaultMeals } from '../../nutrition/records';
+import { chickenBreast } from '../../testing/sampleFoods';
+import { renderWithAppState } from '../../testing/renderWithAppState';
 import { AppShell } from './AppShell';
 import { LOGO_PATH_DATA } from './Logo';
 
@@ -199,14 +203,14 @@ describe('AppShell', () => {
   it('shows a short message in place of a screen that throws, logs it, and leads back to the home screen', async () => {
     const { error } = silenceConsole();
     failing.screen = 'goals';
-    const context = fakeAppContext();
     const user = userEvent.setup();
     window.history.replaceState(null, '', '/');
-    const { container } = render(
-      <WithAppContext value={context}>
-        <AppShell />
-      </WithAppContext>,
-    );
+    // The real shared state over a stand-in store service, so that a save from anywhere shows.
+    const stored = { foods: [chickenBreast], meals: createDefaultMeals(), targets: DEFAULT_TARGETS };
+    const { bridge, container } = await renderWithAppState(<AppShell />, stored);
+    // The start-up load ends by saving each of the three files once.
+    await waitFor(() => expect(bridge.writes).toHaveLength(3));
+    const requestsBefore = bridge.requests.length;
     await user.click(link('Goals'));
 
     expect(container.querySelector('main.app-content')).toHaveTextContent(/^This screen could not be shown\.Back to Home$/);
@@ -217,9 +221,10 @@ describe('AppShell', () => {
     expect(shownScreen(container)).toBe('home-screen');
     expect(window.location.pathname).toBe('/');
     // Nothing was changed, so nothing is saved.
-    const operations = Object.values(context).filter((value) => vi.isMockFunction(value));
-    expect(operations.filter((operation) => operation.mock.calls.length > 0)).toEqual([]);
+    await act(() => new Promise((settled) => setTimeout(settled, 0)));
+    expect(bridge.commandLog().slice(requestsBefore)).toEqual([]);
     error.mockRestore();
+    FakeHostBridge.uninstall();
   });
 
   it('an unknown path leaves the content area empty but keeps the header', () => {
