@@ -3,7 +3,7 @@
  * record lives. Each calendar month has a store file of its own, "history/YYYY-MM.json", whose
  * one key "days" lists the records of that month's dates in the order they were added.
  */
-import { isCalendarDate, localDateOf, monthOf } from './calendarDates';
+import { isCalendarDate, localDateOf } from './calendarDates';
 import type { CalendarDate, CalendarMonth } from './calendarDates';
 import type { MacroTargets, Meal } from './records';
 

@@ -44,14 +44,14 @@ describe('trend figures', () => {
     const trend = trendOf([record('2026-01-01', 1800)], 'calories', '2026-03-14', 7);
     expect(trend.days.every((day) => day.value === null)).toBe(true);
     expect(trend.average).toBeNull();
-    // The targets of a record before the range hold until one changes them.
-    expect(trend.days.map((day) => day.target)).toEqual(Array(7).fill(2000));
+    // Nothing outside the range counts, not even for the target it starts with.
+    expect(trend.days.map((day) => day.target)).toEqual(Array(7).fill(null));
   });
 
   test('the target follows each day as a step: a change holds until the next record changes it', () => {
     const trend = trendOf(
       [
-        record('2026-03-09', 1500, { targets: { calories: 1800 } }),
+        record('2026-03-09', 1500, { targets: { calories: 1800 } }), // before the range
         record('2026-03-11', 1500, { targets: { calories: 2200 } }),
         record('2026-03-14', 1500, { targets: { calories: 1900 } }),
       ],
@@ -59,7 +59,8 @@ describe('trend figures', () => {
       '2026-03-14',
       5,
     );
-    expect(trend.days.map((day) => day.target)).toEqual([1800, 2200, 2200, 2200, 1900]);
+    // 2026-03-10 comes before the range's first record.
+    expect(trend.days.map((day) => day.target)).toEqual([null, 2200, 2200, 2200, 1900]);
   });
 
   test('two records of one date add up, and the target of the one that ended last holds', () => {

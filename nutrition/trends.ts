@@ -17,7 +17,8 @@ export interface TrendDay {
   value: number | null;
   /**
    * The target in force: that of the date's last-ended record, and on a date without one that of
-   * the last record before it (targets stay until they change); null before the first record.
+   * the last record before it in the range (targets stay until they change); null before the
+   * range's first record, so that the figures of a range never depend on what lies outside it.
    */
   target: number | null;
 }
@@ -31,10 +32,7 @@ export interface Trend {
   daysWithRecords: number;
 }
 
-/**
- * The trend of `macro` over the `dayCount` dates ending with `lastDate`. `records` may hold
- * records of any dates, in any order; those before the range give the target it starts with.
- */
+/** The trend of `macro` over the `dayCount` dates ending with `lastDate`; `records` may hold any dates, in any order. */
 export function trendOf(
   records: readonly DayRecord[],
   macro: TrendMacro,
@@ -42,23 +40,17 @@ export function trendOf(
   dayCount: number,
 ): Trend {
   const dates = datesEndingWith(lastDate, dayCount);
-  const first = dates[0];
   const byDate = new Map<CalendarDate, DayRecord[]>();
-  let before: DayRecord | null = null;
   for (const record of records) {
-    if (record.date > lastDate) continue;
-    if (record.date < first) {
-      if (before === null || endsLater(record, before)) before = record;
-      continue;
-    }
+    if (record.date < dates[0] || record.date > lastDate) continue;
     byDate.set(record.date, [...(byDate.get(record.date) ?? []), record]);
   }
 
-  let target = before === null ? null : before.targets[macro];
+  let target: number | null = null;
   const days = dates.map((date): TrendDay => {
     const ofDate = byDate.get(date);
     if (ofDate === undefined) return { date, value: null, target };
-    const lastEnded = ofDate.reduce((latest, record) => (endsLater(record, latest) ? record : latest));
+    const lastEnded = ofDate.reduce((latest, record) => (record.endedAt > latest.endedAt ? record : latest));
     target = lastEnded.targets[macro];
     return { date, value: dayTotals(ofDate.flatMap((record) => record.meals))[macro], target };
   });
@@ -67,9 +59,4 @@ export function trendOf(
   const round = macro === 'calories' ? roundCalories : roundAmount;
   const average = values.length === 0 ? null : round(values.reduce((sum, value) => sum + value, 0) / values.length);
   return { macro, days, average, daysWithRecords: values.length };
-}
-
-/** Whether `record` ended after `other`: by date, then by the moment it ended. */
-function endsLater(record: DayRecord, other: DayRecord): boolean {
-  return record.date !== other.date ? record.date > other.date : record.endedAt > other.endedAt;
 }

@@ -5,7 +5,7 @@
  * targets through the storage routines. Screens read it with `useAppContext` and change it only
  * through its operations; totals and other derived values are computed where they are shown.
  */
-import { createContext, useContext, useEffect, useMemo, useReducer } from 'react';
+import { createContext, useContext, useEffect, useMemo, useReducer, useState } from 'react';
 import type { ReactNode } from 'react';
 import { createDefaultMeals } from '../nutrition/records';
 import type { Food, MacroTargets, MealEntry } from '../nutrition/records';
@@ -19,6 +19,8 @@ import {
   saveTodayMeals,
 } from '../nutrition/storage';
 import { appReducer, createInitialState } from './appReducer';
+import { Diary } from './diary';
+import { DiaryContext } from './DiaryContext';
 import type { AppAction, AppState } from './appReducer';
 import { repairMealList } from './repairMealList';
 import { usableFoods, usableMeals, usableTargets } from './usableStoredData';
@@ -44,6 +46,7 @@ export const AppContext = createContext<AppContextValue | null>(null);
 
 export function AppProvider({ children }: { children?: ReactNode }) {
   const [state, dispatch] = useReducer(appReducer, undefined, createInitialState);
+  const [diary] = useState(() => new Diary());
 
   useEffect(() => {
     void loadStoredState(dispatch);
@@ -65,7 +68,11 @@ export function AppProvider({ children }: { children?: ReactNode }) {
 
   const operations = useMemo(() => createOperations(dispatch), []);
   const value = useMemo<AppContextValue>(() => ({ ...state, ...operations }), [state, operations]);
-  return <AppContext.Provider value={value}>{children}</AppContext.Provider>;
+  return (
+    <AppContext.Provider value={value}>
+      <DiaryContext.Provider value={diary}>{children}</DiaryContext.Provider>
+    </AppContext.Provider>
+  );
 }
 
 export function useAppContext(): AppContextValue {

@@ -77,6 +77,7 @@ export class FakeHostBridge implements HostBridge {
 
   private answer({ cmd, payload }: BridgeRequest): unknown {
     if (cmd === 'store.load') return this.open(String(payload.path));
+    if (cmd === 'store.list') return this.list(String(payload.path));
     const store = this.stores.get(payload.rid as number);
     if (!store) throw `The resource id ${String(payload.rid)} is invalid.`;
     const key = String(payload.key);
@@ -97,6 +98,15 @@ export class FakeHostBridge implements HostBridge {
       default:
         throw `command ${cmd} is not granted`;
     }
+  }
+
+  /** The "*.json" files directly in `folder`, as the folder holds them: stores never saved are not there. */
+  private list(folder: string): string[] {
+    const prefix = `${folder.replace(/\/+$/, '')}/`;
+    return [...this.files.keys()]
+      .filter((path) => path.startsWith(prefix) && !path.slice(prefix.length).includes('/') && path.endsWith('.json'))
+      .map((path) => path.slice(prefix.length))
+      .sort();
   }
 
   private open(path: string): number {

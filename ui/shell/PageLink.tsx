@@ -1,0 +1,23 @@
+import type { MouseEvent, ReactNode } from 'react';
+import { isPlainPrimaryClick, navigateTo } from './navigation';
+
+interface PageLinkProps {
+  href: string;
+  className?: string;
+  'aria-label'?: string;
+  children: ReactNode;
+}
+
+/** A link to another screen of the page, following the navigation links' click rules. */
+export function PageLink({ href, className, children, 'aria-label': label }: PageLinkProps) {
+  const onClick = (event: MouseEvent<HTMLAnchorElement>) => {
+    if (!isPlainPrimaryClick(event)) return;
+    event.preventDefault();
+    navigateTo(href);
+  };
+  return (
+    <a href={href} className={className} aria-label={label} onClick={onClick}>
+      {children}
+    </a>
+  );
+}
