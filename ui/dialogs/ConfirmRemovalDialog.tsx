@@ -1,8 +1,9 @@
+import type { ReactNode } from 'react';
 import { ModalFrame } from './ModalFrame';
 
 export interface ConfirmRemovalDialogProps {
   title: string;
-  question: string;
+  question: ReactNode;
   /** The confirming button's text: "Delete", "Remove". */
   confirmText: string;
   onConfirm: () => void;
@@ -11,7 +12,7 @@ export interface ConfirmRemovalDialogProps {
   fallbackFocus: () => HTMLElement | null | undefined;
 }
 
-/** Asks before something of the diary is removed; as the other confirmations, it needs an explicit answer. */
+/** Asks before something is removed for good; the backdrop and Escape deliberately do nothing. */
 export function ConfirmRemovalDialog({ title, question, confirmText, onConfirm, onClose, fallbackFocus }: ConfirmRemovalDialogProps) {
   return (
     <ModalFrame title={title} onClose={onClose} closesOnEscape={false} fallbackFocus={fallbackFocus} description={<p>{question}</p>}>

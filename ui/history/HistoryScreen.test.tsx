@@ -51,7 +51,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-describe('the History screen', { timeout: 60_000 }, () => {
+describe('the History screen', () => {
   it('lists past days newest first by month, each against its own calorie target, and more months on request', async () => {
     const { user, bridge } = await showHistory({
       history: {

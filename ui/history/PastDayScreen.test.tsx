@@ -1,4 +1,4 @@
-import { screen, waitFor, within } from '@testing-library/react';
+import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DEFAULT_TARGETS, createDefaultMeals } from '../../nutrition/records';
@@ -42,7 +42,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-describe('a past day', { timeout: 60_000 }, () => {
+describe('a past day', () => {
   it('shows its meals and totals against its own targets', async () => {
     await showPath('/history/2026-03-14', { history: { '2026-03': [storedDay()] } });
     const summary = (await screen.findByRole('heading', { name: 'Saturday 14 March 2026', level: 2 }, FIRST_SHOWING)).closest('.daily-summary')!;
