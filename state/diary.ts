@@ -6,15 +6,15 @@
  *
  * The diary keeps each month's value as stored and changes it in place (a record added, an
  * entry or a whole record removed), so everything else in the file, fields it does not know
- * included, is written back as it was. Saves of one month follow one another in the order the
- * changes were made; a screen sees a change at once, before its save has ended.
+ * included, is written back as it was. A screen sees a change at once, before its save ends.
  */
 import { monthOf } from '../nutrition/calendarDates';
-import type { CalendarMonth } from '../nutrition/calendarDates';
+import type { CalendarDate, CalendarMonth } from '../nutrition/calendarDates';
 import type { DayRecord } from '../nutrition/dayRecord';
-import { listHistoryMonths, readHistoryMonth, writeHistoryMonth } from '../nutrition/historyStorage';
 import type { Meal } from '../nutrition/records';
-import { storedForm } from '../nutrition/storedForm';
+import { listHistoryMonths, loadHistoryMonth, saveHistoryMonth } from '../nutrition/storage';
+import { isStoredRecord, sortedJsonText } from '../nutrition/stored/storedFields';
+import { storedForm } from '../nutrition/stored/storedForm';
 import { pastDaysOf } from './pastDays';
 import type { PastDay } from './pastDays';
 
@@ -38,7 +38,6 @@ export class Diary {
   /** Each month's value as stored, once read or written. */
   private readonly stored = new Map<CalendarMonth, unknown>();
   private readonly reading = new Map<CalendarMonth, Promise<void>>();
-  private readonly lastSave = new Map<CalendarMonth, Promise<void>>();
 
   subscribe = (listener: Listener): (() => void) => {
     this.listeners.add(listener);
@@ -73,7 +72,9 @@ export class Diary {
           return;
         }
         try {
-          this.showMonth(month, await readHistoryMonth(month));
+          const value = await loadHistoryMonth(month);
+          // A day archived meanwhile has read the month already.
+          if (!this.stored.has(month)) this.showMonth(month, value);
         } catch (error) {
           console.error('Error reading history:', error);
           this.update({ unreadable: new Set([...this.view.unreadable, month]) });
@@ -85,38 +86,41 @@ export class Diary {
   }
 
   /**
-   * Adds the record of a day that is ending to its month's file, and settles once the file has
-   * been written; fails when it could not be, so that the day's meals are kept. A record whose
-   * meals the month already holds (a Reset Day that was cut short and is finished again) is not
-   * added twice.
+   * Adds the record of a day that is ending to its month's file; answers whether the file was
+   * written, so that the day's meals are let go only then. A record whose meals the month holds
+   * already (a Reset Day that was cut short, done again) is not added twice.
    */
-  async archive(record: DayRecord): Promise<void> {
+  async archive(record: DayRecord): Promise<boolean> {
     const month = monthOf(record.date);
     const storedRecord = storedForm(record);
-    const previous = await this.currentValue(month);
-    if (findSameDay(previous, storedRecord) !== -1) return;
+    let previous: unknown;
+    try {
+      previous = await this.currentValue(month);
+    } catch (error) {
+      console.error('Error saving history:', error);
+      return false;
+    }
+    if (findSameDay(previous, storedRecord) !== -1) return true;
+    // A value that is no list of days is kept beside the file by the save, which then holds this day alone.
     const next = Array.isArray(previous) ? [...previous, storedRecord] : [storedRecord];
     this.showMonth(month, next);
     if (!(this.view.months ?? []).includes(month)) this.update({ months: mergeMonths([month], this.view.months ?? []) });
-    try {
-      await this.save(month, next);
-    } catch (error) {
-      // The day stays in today's meals, so it must not stay here too: neither in view nor in the
-      // store's copy of the file, which the exit save would otherwise write.
-      const current = this.stored.get(month);
-      const without = Array.isArray(current) ? current.filter((member) => member !== storedRecord) : previous;
-      this.showMonth(month, without);
-      void this.save(month, without).catch(() => undefined);
-      throw error;
-    }
+    if (await saveHistoryMonth(month, next)) return true;
+    // The day stays in today's meals, so it must not stay here as well: neither in view nor in
+    // the store's copy of the file, which the exit save would write.
+    const current = this.stored.get(month);
+    const without = Array.isArray(current) ? current.filter((member) => member !== storedRecord) : previous;
+    this.showMonth(month, without);
+    if (Array.isArray(without)) void saveHistoryMonth(month, without);
+    return false;
   }
 
   /** Removes one entry of a past day: the `entryIndex`-th shown entry of its `mealIndex`-th shown meal. */
-  removeEntry(day: PastDay, mealIndex: number, entryIndex: number): Promise<void> {
+  removeEntry(day: PastDay, mealIndex: number, entryIndex: number): Promise<boolean> {
     const where = day.storedPositions[mealIndex];
     const entryPosition = where?.entries[entryIndex];
-    if (entryPosition === undefined) return Promise.resolve();
-    return this.changeRecord(day, (record) => {
+    if (entryPosition === undefined) return Promise.resolve(false);
+    return this.changeDay(day, (record) => {
       const meals = [...(record.meals as unknown[])];
       const meal = meals[where.meal] as Record<string, unknown>;
       meals[where.meal] = { ...meal, foods: (meal.foods as unknown[]).filter((_, position) => position !== entryPosition) };
@@ -125,18 +129,17 @@ export class Diary {
   }
 
   /** Removes a whole past day from its month's file. */
-  deleteDay(day: PastDay): Promise<void> {
-    return this.changeRecord(day, () => undefined);
+  deleteDay(day: PastDay): Promise<boolean> {
+    return this.changeDay(day, () => undefined);
   }
 
   /**
-   * Whether a Reset Day was cut short between its two saves: `meals` (today's, as loaded) hold
-   * entries, and the month of their date already holds a record of exactly these meals.
+   * Whether the month of `date` holds a record of exactly these meals (as stored): the sign of a
+   * Reset Day cut short between its two saves, when they are today's meals as loaded.
    */
-  async holdsDayOf(meals: readonly Meal[], date: string): Promise<boolean> {
+  async holdsDay(meals: readonly Meal[], date: CalendarDate): Promise<boolean> {
     const month = monthOf(date);
     await this.readMonth(month);
-    if (!this.stored.has(month)) return false;
     return findSameDay(this.stored.get(month), { meals: storedForm(meals.map(({ name, foods }) => ({ name, foods }))) }) !== -1;
   }
 
@@ -144,45 +147,21 @@ export class Diary {
   private async currentValue(month: CalendarMonth): Promise<unknown> {
     if (this.stored.has(month)) return this.stored.get(month);
     // About to be written, so its store may be opened whether or not the file exists.
-    const value = await readHistoryMonth(month);
+    const value = await loadHistoryMonth(month);
     if (!this.stored.has(month)) this.showMonth(month, value);
     return this.stored.get(month);
   }
 
-  private changeRecord(day: PastDay, change: (record: Record<string, unknown>) => Record<string, unknown> | undefined): Promise<void> {
+  private changeDay(day: PastDay, change: (record: Record<string, unknown>) => Record<string, unknown> | undefined): Promise<boolean> {
     const previous = this.stored.get(day.month);
-    if (!Array.isArray(previous)) return Promise.resolve();
-    const record = previous[day.position] as Record<string, unknown>;
-    const changed = change(record);
-    const next = changed === undefined
-      ? previous.filter((_, position) => position !== day.position)
-      : previous.map((member, position) => (position === day.position ? changed : member));
+    if (!Array.isArray(previous) || !isStoredRecord(previous[day.position])) return Promise.resolve(false);
+    const changed = change(previous[day.position] as Record<string, unknown>);
+    const next =
+      changed === undefined
+        ? previous.filter((_, position) => position !== day.position)
+        : previous.map((member: unknown, position) => (position === day.position ? changed : member));
     this.showMonth(day.month, next);
-    return this.save(day.month, next).catch(() => undefined);
-  }
-
-  /** Writes `value` as the month's file after the saves of that month started before it. */
-  private save(month: CalendarMonth, value: unknown): Promise<void> {
-    const write = async () => {
-      try {
-        await writeHistoryMonth(month, value);
-      } catch (error) {
-        console.error('Error saving history:', error);
-        throw error;
-      }
-    };
-    const previous = this.lastSave.get(month);
-    const save = previous ? previous.then(write, write) : write();
-    this.lastSave.set(month, save);
-    void save.then(
-      () => this.forgetSave(month, save),
-      () => this.forgetSave(month, save),
-    );
-    return save;
-  }
-
-  private forgetSave(month: CalendarMonth, save: Promise<void>): void {
-    if (this.lastSave.get(month) === save) this.lastSave.delete(month);
+    return saveHistoryMonth(day.month, next);
   }
 
   private showMonth(month: CalendarMonth, value: unknown): void {
@@ -205,16 +184,8 @@ function mergeMonths(some: readonly CalendarMonth[], others: readonly CalendarMo
 
 /** The position in a month's stored list of a record with exactly the meals of `day`; -1 for none. */
 function findSameDay(stored: unknown, day: unknown): number {
-  if (!Array.isArray(stored)) return -1;
-  const meals = canonicalText((day as { meals?: unknown }).meals);
-  return stored.findIndex((member) => typeof member === 'object' && member !== null && canonicalText((member as { meals?: unknown }).meals) === meals);
+  if (!Array.isArray(stored) || !isStoredRecord(day)) return -1;
+  const meals = sortedJsonText(day.meals);
+  return stored.findIndex((member: unknown) => isStoredRecord(member) && sortedJsonText(member.meals) === meals);
 }
 
-/** JSON text with every object's keys sorted, so that values equal as the store keeps them read the same. */
-function canonicalText(value: unknown): string {
-  return JSON.stringify(value, (_key, piece: unknown) =>
-    typeof piece === 'object' && piece !== null && !Array.isArray(piece)
-      ? Object.fromEntries(Object.keys(piece).sort().map((name) => [name, (piece as Record<string, unknown>)[name]]))
-      : piece,
-  );
-}

@@ -49,6 +49,8 @@ export function PastDayList({ view, shownMonths, today, onShowMore }: PastDayLis
 
 function MonthOfDays({ month, view, today }: { month: CalendarMonth; view: DiaryView; today: CalendarDate }) {
   const days = view.days.get(month);
+  // A month whose file shows no day (emptied, or holding nothing the page can show) has no heading either.
+  if (days?.length === 0) return null;
   return (
     <div className="past-month">
       <h3 className="past-month-title">{monthText(month)}</h3>
@@ -58,8 +60,6 @@ function MonthOfDays({ month, view, today }: { month: CalendarMonth; view: Diary
         <p className="past-days-message" aria-busy="true">
           Loading…
         </p>
-      ) : days.length === 0 ? (
-        <p className="past-days-message">No days to show from this month.</p>
       ) : (
         <ul className="past-day-items">
           {days.map((day) => (
