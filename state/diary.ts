@@ -38,6 +38,7 @@ export class Diary {
   /** Each month's value as stored, once read or written. */
   private readonly stored = new Map<CalendarMonth, unknown>();
   private readonly reading = new Map<CalendarMonth, Promise<void>>();
+  private lastArchive: Promise<unknown> = Promise.resolve();
 
   subscribe = (listener: Listener): (() => void) => {
     this.listeners.add(listener);
@@ -90,7 +91,14 @@ export class Diary {
    * written, so that the day's meals are let go only then. A record whose meals the month holds
    * already (a Reset Day that was cut short, done again) is not added twice.
    */
-  async archive(record: DayRecord): Promise<boolean> {
+  archive(record: DayRecord): Promise<boolean> {
+    // One after another: each adds to the month as the one before it left it.
+    const archived = this.lastArchive.then(() => this.archiveNow(record));
+    this.lastArchive = archived;
+    return archived;
+  }
+
+  private async archiveNow(record: DayRecord): Promise<boolean> {
     const month = monthOf(record.date);
     const storedRecord = storedForm(record);
     let previous: unknown;

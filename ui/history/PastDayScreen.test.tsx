@@ -103,6 +103,9 @@ describe('a past day', () => {
     await user.click(within(dialog).getByRole('button', { name: 'Delete' }));
     expect(window.location.pathname).toBe('/history');
     await expectStored(bridge, 'history/2026-03.json', 'days', [other]);
+    // The deleted day held a field the page does not know: the month as it was is kept beside its file.
+    const copies = bridge.writes.filter((write) => /^history\/2026-03\.json\.corrupt-\d{8}T\d{6}Z$/.test(write.path));
+    expect(copies.map((copy) => copy.contents.days)).toEqual([[storedDay(), other]]);
   });
 
   it('shows each record of a date with two at a path of its own', async () => {
