@@ -60,7 +60,7 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
     '/history',
     history,
     async (user) => {
-      await screen.findByRole('link', { name: /^Saturday 14 March 2026/ }, { timeout: 20_000 });
+      await screen.findByRole('link', { name: /^Sat 14 Mar/ }, { timeout: 20_000 });
       await user.click(screen.getByText('The figures as a table'));
     },
   ],

@@ -274,7 +274,7 @@ describe('each dialog kind, worked with the keyboard alone', () => {
     expect(controls.slice(0, 7)).toEqual(['7 days', '30 days', '90 days', 'Calories', 'Protein', 'Carbs', 'Fats']);
     expect(controls.slice(7)).toEqual([
       'The figures as a table',
-      'Tuesday 14 November 2023: 248 of 1918 kcal, protein 46.5g, carbs 0g, fats 5.4g',
+      'Tue 14 Nov 2023 248 of 1918 kcal P: 46.5g C: 0g F: 5.4g',
     ]);
     await page.press('Return');
     await page.waitFor('the past day', "return location.pathname === '/history/2023-11-14' && !!document.querySelector('.past-day-screen .daily-summary')");

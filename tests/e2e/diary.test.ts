@@ -145,13 +145,15 @@ describe('the diary of the real program', () => {
     const home = makeHome({ 'meals.json': JSON.stringify({ meals: day }) });
     const first = await startAt('2026-03-14 21:00:00', home);
     expect(await texts(first, '.earlier-day-hint')).toEqual([]);
-    // The meals' new value never reaches the host: the program is killed with the day in its
-    // month file and still in meals.json, as a cut between the two saves leaves it.
+    // The meals' new value never reaches the host (the page's bridge cannot put it into words),
+    // and the program is killed with the day in its month file and still in meals.json, as a
+    // cut between the two saves leaves them.
     await first.run(`
-      const channel = window.webkit.messageHandlers.fuelog;
-      const send = channel.postMessage.bind(channel);
-      channel.postMessage = (message) =>
-        message.cmd === 'store.set' && JSON.parse(message.payload).key === 'meals' ? new Promise(() => {}) : send(message);`);
+      const words = JSON.stringify;
+      JSON.stringify = function (value, ...rest) {
+        if (value && value.key === 'meals' && 'value' in value) throw new Error('cut before the meals were saved');
+        return words.call(this, value, ...rest);
+      };`);
     await resetDay(first);
     const [record] = await storedDays(first, 1);
     expect(record.meals).toEqual(day);

@@ -1,5 +1,5 @@
 import { useEffect, useId, useRef } from 'react';
-import { longDateText, monthText, shortDateText } from '../../nutrition/calendarDates';
+import { monthText, shortDateText } from '../../nutrition/calendarDates';
 import type { CalendarDate, CalendarMonth } from '../../nutrition/calendarDates';
 import { dayTotals, formatAmount, numberText } from '../../nutrition/numberRules';
 import type { DiaryView } from '../../state/diary';
@@ -75,21 +75,18 @@ function PastDayItem({ day, today, sharesDate }: { day: PastDay; today: Calendar
   const { record } = day;
   const totals = dayTotals(record.meals);
   const ended = sharesDate ? endedText(record.endedAt) : null;
-  const calories = `${numberText(totals.calories)} of ${numberText(record.targets.calories)} kcal`;
-  const label =
-    `${longDateText(record.date)}${ended === null ? '' : `, ${ended}`}: ${calories}, ` +
-    `protein ${formatAmount(totals.protein)}g, carbs ${formatAmount(totals.carbs)}g, fats ${formatAmount(totals.fats)}g`;
+  // The spaces between the parts are part of the link's name, as a screen reader reads it.
   return (
     <li className="past-day">
-      <PageLink href={day.path} className="past-day-link" aria-label={label}>
+      <PageLink href={day.path} className="past-day-link">
         <span className="past-day-date">
           {shortDateText(record.date, today)}
-          {ended !== null && <span className="past-day-ended">{ended}</span>}
-        </span>
-        <span className="past-day-calories">{calories}</span>
+          {ended !== null && <span className="past-day-ended">{`, ${ended}`}</span>}
+        </span>{' '}
+        <span className="past-day-calories">{`${numberText(totals.calories)} of ${numberText(record.targets.calories)} kcal`}</span>{' '}
         <span className="past-day-macros">
-          <span className="macro protein">{`P: ${formatAmount(totals.protein)}g`}</span>
-          <span className="macro carbs">{`C: ${formatAmount(totals.carbs)}g`}</span>
+          <span className="macro protein">{`P: ${formatAmount(totals.protein)}g`}</span>{' '}
+          <span className="macro carbs">{`C: ${formatAmount(totals.carbs)}g`}</span>{' '}
           <span className="macro fats">{`F: ${formatAmount(totals.fats)}g`}</span>
         </span>
       </PageLink>

@@ -4,19 +4,18 @@ import { isPlainPrimaryClick, navigateTo } from './navigation';
 interface PageLinkProps {
   href: string;
   className?: string;
-  'aria-label'?: string;
   children: ReactNode;
 }
 
 /** A link to another screen of the page, following the navigation links' click rules. */
-export function PageLink({ href, className, children, 'aria-label': label }: PageLinkProps) {
+export function PageLink({ href, className, children }: PageLinkProps) {
   const onClick = (event: MouseEvent<HTMLAnchorElement>) => {
     if (!isPlainPrimaryClick(event)) return;
     event.preventDefault();
     navigateTo(href);
   };
   return (
-    <a href={href} className={className} aria-label={label} onClick={onClick}>
+    <a href={href} className={className} onClick={onClick}>
       {children}
     </a>
   );
