@@ -71,6 +71,16 @@ export function monthText(month: CalendarMonth): string {
   return `${MONTH_NAMES[number - 1]} ${year}`;
 }
 
+/**
+ * "ended 21:30": the local time of a moment given in ISO 8601, which tells two records of one
+ * date apart; null for a text that names no moment.
+ */
+export function endedText(moment: string): string | null {
+  const when = new Date(moment);
+  if (Number.isNaN(when.getTime())) return null;
+  return `ended ${String(when.getHours()).padStart(2, '0')}:${String(when.getMinutes()).padStart(2, '0')}`;
+}
+
 function utcMidnight(date: CalendarDate): number {
   const [year, month, day] = date.split('-').map(Number);
   return Date.UTC(year, month - 1, day);

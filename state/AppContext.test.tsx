@@ -39,6 +39,19 @@ function localDate(moment: number): string {
   return [when.getFullYear(), when.getMonth() + 1, when.getDate()].map((part) => String(part).padStart(2, '0')).join('-');
 }
 
+/**
+ * Confirms Reset Day as the screen does, without waiting for it: the emptied day is shown (and
+ * its save rule runs) before any answer of the store comes, as in the program. Settles when
+ * resetDay has.
+ */
+async function confirmReset(resetDay: () => Promise<void>): Promise<void> {
+  let reset: Promise<void> = Promise.resolve();
+  act(() => {
+    reset = resetDay();
+  });
+  await act(() => reset);
+}
+
 /** Lets every request under way be answered: the fake bridge answers on microtasks. */
 async function settle() {
   await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
@@ -220,7 +233,7 @@ describe('operations', () => {
     const now = Date.now();
     vi.spyOn(Date, 'now').mockReturnValue(now);
 
-    await act(() => result.current.resetDay());
+    await confirmReset(result.current.resetDay);
     await settle();
 
     const empty = day([], [], [], []);
@@ -278,7 +291,7 @@ describe('Reset Day and the diary', () => {
   test('an empty day adds nothing to the diary', async () => {
     const { bridge, result, writtenFiles } = await startWith(day([], [], [], []));
     const before = bridge.requests.length;
-    await act(() => result.current.resetDay());
+    await confirmReset(result.current.resetDay);
     await settle();
     expect(bridge.commandLog().slice(before).filter((line) => line.includes('history'))).toEqual([]);
     expect(writtenFiles().filter((file) => file.startsWith('history/'))).toEqual([]);
@@ -294,7 +307,7 @@ describe('Reset Day and the diary', () => {
         'history/2026-03.json': { days: [kept] },
       },
     });
-    await act(() => result.current.resetDay());
+    await confirmReset(result.current.resetDay);
     await settle();
     const days = bridge.fileValue('history/2026-03.json', 'days') as { date: string; meals: Meal[] }[];
     expect(days).toHaveLength(2);
@@ -314,7 +327,7 @@ describe('Reset Day and the diary', () => {
     const { bridge, result } = started;
     const mealWrites = bridge.writes.filter((write) => write.path === 'meals.json').length;
 
-    await act(() => result.current.resetDay());
+    await confirmReset(result.current.resetDay);
     await settle();
     expect(error).toHaveBeenCalledWith('Error saving history:', failure);
     expect(result.current.meals).toEqual(ended);
@@ -347,7 +360,7 @@ describe('Reset Day and the diary', () => {
     await settle();
     expect(result.current.meals).toEqual(today);
     // Resetting it now adds it, as a second record of the date.
-    await act(() => result.current.resetDay());
+    await confirmReset(result.current.resetDay);
     await settle();
     expect(bridge.fileValue('history/2026-03.json', 'days')).toHaveLength(2);
   });

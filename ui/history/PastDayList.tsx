@@ -1,5 +1,5 @@
 import { useEffect, useId, useRef } from 'react';
-import { monthText, shortDateText } from '../../nutrition/calendarDates';
+import { endedText, monthText, shortDateText } from '../../nutrition/calendarDates';
 import type { CalendarDate, CalendarMonth } from '../../nutrition/calendarDates';
 import { dayTotals, formatAmount, numberText } from '../../nutrition/numberRules';
 import type { DiaryView } from '../../state/diary';
@@ -92,13 +92,6 @@ function PastDayItem({ day, today, sharesDate }: { day: PastDay; today: Calendar
       </PageLink>
     </li>
   );
-}
-
-/** "ended 21:30" in local time, which tells two records of one date apart; null for no valid time. */
-export function endedText(endedAt: string): string | null {
-  const when = new Date(endedAt);
-  if (Number.isNaN(when.getTime())) return null;
-  return `ended ${String(when.getHours()).padStart(2, '0')}:${String(when.getMinutes()).padStart(2, '0')}`;
 }
 
 function isSettled(view: DiaryView, month: CalendarMonth): boolean {

@@ -1,6 +1,6 @@
 import '../styles/history.css';
 import { useEffect, useMemo, useState } from 'react';
-import { longDateText, monthOf, monthText } from '../../nutrition/calendarDates';
+import { endedText, longDateText, monthOf, monthText } from '../../nutrition/calendarDates';
 import type { CalendarDate } from '../../nutrition/calendarDates';
 import { copiesToLogAgain, todaysMealIndexFor } from '../../nutrition/logAgain';
 import { dayTotals } from '../../nutrition/numberRules';
@@ -13,7 +13,6 @@ import { DaySummary, EntryRows, MealTotalsRow } from '../day/DayParts';
 import { ConfirmRemovalDialog } from '../dialogs/ConfirmRemovalDialog';
 import { navigateTo } from '../shell/navigation';
 import { PageLink } from '../shell/PageLink';
-import { endedText } from './PastDayList';
 
 interface PastDayScreenProps {
   date: CalendarDate;
