@@ -25,6 +25,7 @@
 #include "host/post_to_main.hpp"
 #include "host/signal_connection.hpp"
 #include "host/web_engine.hpp"
+#include "store/data_directory.hpp"
 #include "store/store_service.hpp"
 
 namespace fuelog::host {

@@ -17,7 +17,6 @@
  * as the store names its copy of an unreadable file: "<name>.corrupt-<UTC time>".
  */
 import { KeyValueStore } from '../store/KeyValueStore';
-import { listStoreFiles } from '../store/storeFolder';
 import type { CalendarMonth } from './calendarDates';
 import { DAYS_KEY, HISTORY_FOLDER, monthFilePath, monthOfFileName } from './dayRecord';
 import { DEFAULT_TARGETS, createDefaultMeals } from './records';
@@ -145,7 +144,7 @@ function saveValue(file: string, key: string, records: unknown, errorMessage: st
 
 /** The months that have a file in the diary's folder, oldest first; none when there is no folder. */
 export async function listHistoryMonths(): Promise<CalendarMonth[]> {
-  const names = await listStoreFiles(HISTORY_FOLDER);
+  const names = await KeyValueStore.list(HISTORY_FOLDER);
   return names.flatMap((name) => {
     const month = monthOfFileName(name);
     return month === null ? [] : [month];
@@ -169,25 +168,7 @@ export function saveHistoryMonth(month: CalendarMonth, days: readonly unknown[])
   return saveValue(monthFilePath(month), DAYS_KEY, days, 'Error saving history:');
 }
 
-/**
- * Writes `value` under `key` to a new store file beside `file`, with the store's naming for the
- * copy of an unreadable file; a name already holding the key gets "-1", "-2", ... as the store's
- * own copies do. Answers the copy's name.
- */
+/** Keeps `value` under `key` in a new file beside `file`, named by the store; answers its path. */
 async function keepCopy(file: string, key: string, value: unknown): Promise<string> {
-  const base = `${file}.corrupt-${utcStamp(new Date())}`;
-  for (let attempt = 0; attempt < 100; attempt += 1) {
-    const name = attempt === 0 ? base : `${base}-${attempt}`;
-    const copy = await KeyValueStore.load(name);
-    if (await copy.has(key)) continue;
-    await copy.set(key, value);
-    await copy.save();
-    return name;
-  }
-  throw new Error(`every name for a copy of ${file} is taken`);
-}
-
-/** 2026-01-15T10:15:00.123Z as 20260115T101500Z. */
-function utcStamp(when: Date): string {
-  return when.toISOString().replace(/\.\d+Z$/, 'Z').replace(/[-:]/g, '');
+  return (await KeyValueStore.load(file)).keepCopy(key, value);
 }

@@ -1,5 +1,6 @@
 #include "store/file_system.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 namespace fuelog::store {
 namespace {
@@ -15,6 +17,17 @@ OsResult<void> result_of(int status) {
   if (status != 0) return Unexpected(os_error(errno));
   return {};
 }
+
+FileKind kind_of(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::regular;
+  if (S_ISDIR(mode)) return FileKind::directory;
+  if (S_ISLNK(mode)) return FileKind::symbolic_link;
+  return FileKind::other;
+}
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
 
 }  // namespace
 
@@ -38,6 +51,32 @@ OsResult<FileContents> PosixFileSystem::read_file(const std::string& path) {
     if (count == 0) return contents;
     contents.bytes.append(chunk.data(), static_cast<std::size_t>(count));
   }
+}
+
+OsResult<std::vector<DirectoryEntry>> PosixFileSystem::list_directory(const std::string& path) {
+  const std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(path.c_str()));
+  if (!directory) return Unexpected(os_error(errno));
+  std::vector<DirectoryEntry> entries;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(directory.get());
+    if (entry == nullptr) {
+      if (errno != 0) return Unexpected(os_error(errno));
+      return entries;
+    }
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    struct stat status {};
+    // Gone since the listing read it: not an entry any more.
+    if (::fstatat(::dirfd(directory.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    entries.push_back({std::string(name), kind_of(status.st_mode)});
+  }
+}
+
+OsResult<FileStatus> PosixFileSystem::status(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return Unexpected(os_error(errno));
+  return FileStatus{kind_of(status.st_mode), static_cast<mode_t>(status.st_mode & 07777)};
 }
 
 OsResult<void> PosixFileSystem::make_directory(const std::string& path) {

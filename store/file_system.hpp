@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/os_error.hpp"
 #include "store/unique_fd.hpp"
@@ -17,6 +18,18 @@ struct FileContents {
   mode_t mode = 0;  // the permission bits
 };
 
+enum class FileKind { regular, directory, symbolic_link, other };
+
+struct FileStatus {
+  FileKind kind = FileKind::other;
+  mode_t mode = 0;  // the permission bits
+};
+
+struct DirectoryEntry {
+  std::string name;
+  FileKind kind = FileKind::other;  // of the entry itself: a link is a link
+};
+
 class FileSystem {
 public:
   virtual ~FileSystem() = default;
@@ -24,6 +37,11 @@ public:
   // The whole of a regular file: ENOENT when there is none, EISDIR or EINVAL when the name is
   // not a regular file.
   virtual OsResult<FileContents> read_file(const std::string& path) = 0;
+
+  // The entries of a directory, "." and ".." left out, in no particular order.
+  virtual OsResult<std::vector<DirectoryEntry>> list_directory(const std::string& path) = 0;
+  // What the name is, a symbolic link followed (stat).
+  virtual OsResult<FileStatus> status(const std::string& path) = 0;
 
   // mkdir with 0777, narrowed by the process's file-creation mask.
   virtual OsResult<void> make_directory(const std::string& path) = 0;
@@ -44,6 +62,8 @@ public:
 class PosixFileSystem : public FileSystem {
 public:
   OsResult<FileContents> read_file(const std::string& path) override;
+  OsResult<std::vector<DirectoryEntry>> list_directory(const std::string& path) override;
+  OsResult<FileStatus> status(const std::string& path) override;
   OsResult<void> make_directory(const std::string& path) override;
   OsResult<UniqueFd> create_exclusive(const std::string& path) override;
   OsResult<void> write_all(int fd, std::string_view bytes) override;

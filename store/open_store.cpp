@@ -81,6 +81,20 @@ void OpenStore::save_logging_failure() {
   write_file_logging_failure();
 }
 
+Result<std::string> OpenStore::keep_copy(const std::string& key, json::Value value) {
+  const std::size_t bytes = 3 + member_bytes(key, value);
+  if (bytes > settings_.max_file_bytes) {
+    return Unexpected("the value of " + key + " is too large for a copy beside " + path_ + ": it would exceed the limit of " +
+                      std::to_string(settings_.max_file_bytes) + " bytes");
+  }
+  json::Object copy;
+  copy.insert_or_assign(key, std::move(value));
+  // Under the contents lock, so that the copy and the store's own kept-aside copy of an
+  // unparsable file are made one after the other.
+  const std::lock_guard lock(contents_mutex_);
+  return write_kept_copy(settings_.file_system, path_, json::write_document(copy), settings_.clock(), settings_.log);
+}
+
 void OpenStore::finish() {
   bool was_pending = false;
   {
@@ -126,7 +140,7 @@ Result<void> OpenStore::write_file() {
 }
 
 void OpenStore::write_file_logging_failure() {
-  if (const Result<void> saved = write_file(); !saved && settings_.log) {
+  if (const Result<void> saved = write_file(); !saved) {
     settings_.log(LogLevel::error, "failed to save store " + path_ + " with error " + saved.error());
   }
 }

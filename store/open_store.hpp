@@ -57,6 +57,10 @@ public:
   // The same for a save nobody waits for (the exit save): a failure is logged.
   void save_logging_failure();
 
+  // Writes a new file beside the store's that holds `value` under `key`, named as the store
+  // names its kept-aside copies, and answers its path. The store itself does not change.
+  Result<std::string> keep_copy(const std::string& key, json::Value value);
+
   // For the service's end: no timer runs after this, and a save that was pending is written now.
   void finish();
 

@@ -2,9 +2,9 @@
  * Test support: an in-memory stand-in for the host's store service behind `window.HostBridge`,
  * so the storage routines and the state can be exercised without the program. It keeps the
  * service's rules that the page depends on: one store per path, a file read on first opening
- * only, `get` answering [value, exists], whole-store writes on save. Every request is recorded;
- * a chosen request can fail with a text, and answers can be delayed to reorder requests that
- * are under way at once, as the real service may.
+ * only, `get` answering [value, exists], whole-store writes on save, a folder's store files
+ * listed by name. Every request is recorded; a chosen request can fail with a text, and answers
+ * can be delayed to reorder requests that are under way at once, as the real service may.
  */
 import type { HostBridge } from '../host/hostBridge';
 
@@ -94,20 +94,28 @@ export class FakeHostBridge implements HostBridge {
       case 'store.set':
         store.contents.set(key, copy(payload.value));
         return null;
-      case 'store.save': {
-        const contents = Object.fromEntries(store.contents);
-        this.files.set(store.path, copy(contents));
-        this.writes.push({ path: store.path, contents: copy(contents) });
-        return null;
+      case 'store.save':
+        return this.write(store.path, Object.fromEntries(store.contents));
+      case 'store.keepCopy': {
+        // Named as the service names its copies, with a count in place of the time.
+        const path = `${store.path}.corrupt-${this.writes.length + 1}`;
+        this.write(path, { [key]: payload.value });
+        return path;
       }
       default:
         throw `command ${cmd} is not granted`;
     }
   }
 
-  /** The "*.json" files directly in `folder`, as the folder holds them: stores never saved are not there. */
+  private write(path: string, contents: Record<string, unknown>): null {
+    this.files.set(path, copy(contents));
+    this.writes.push({ path, contents: copy(contents) });
+    return null;
+  }
+
+  /** The store files directly in `folder`, sorted, as the service lists them. */
   private list(folder: string): string[] {
-    const prefix = `${folder.replace(/\/+$/, '')}/`;
+    const prefix = folder === '' ? '' : `${folder}/`;
     return [...this.files.keys()]
       .filter((path) => path.startsWith(prefix) && !path.slice(prefix.length).includes('/') && path.endsWith('.json'))
       .map((path) => path.slice(prefix.length))

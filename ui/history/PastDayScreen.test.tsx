@@ -104,7 +104,7 @@ describe('a past day', () => {
     expect(window.location.pathname).toBe('/history');
     await expectStored(bridge, 'history/2026-03.json', 'days', [other]);
     // The deleted day held a field the page does not know: the month as it was is kept beside its file.
-    const copies = bridge.writes.filter((write) => /^history\/2026-03\.json\.corrupt-\d{8}T\d{6}Z$/.test(write.path));
+    const copies = bridge.writes.filter((write) => /^history\/2026-03\.json\.corrupt-\d+$/.test(write.path));
     expect(copies.map((copy) => copy.contents.days)).toEqual([[storedDay(), other]]);
   });
 
