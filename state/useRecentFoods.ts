@@ -4,10 +4,11 @@
  * month, and the dialog reads the newest months one at a time, only while today's meals and the
  * months read so far offer fewer foods than the list holds.
  */
-import { useMemo } from 'react';
+import { useEffect, useMemo } from 'react';
 import { RECENT_FOODS_LIMIT, recentFoods } from '../nutrition/recentFoods';
 import type { DayOfMeals } from '../nutrition/recentFoods';
 import type { Food, Meal } from '../nutrition/records';
+import { useDiary, useDiaryView } from './DiaryContext';
 
 /** What this reads of the diary: the months that have a file, and the days of those read so far. */
 export interface DiaryMonths {
@@ -42,5 +43,19 @@ export function recentSoFar(foods: readonly Food[], meals: readonly Meal[], diar
 const NONE: readonly Food[] = [];
 
 export function useRecentFoods(foods: readonly Food[], meals: readonly Meal[], isWanted: boolean): readonly Food[] {
-  return useMemo(() => (isWanted ? recentFoods(foods, meals, []) : NONE), [foods, meals, isWanted]);
+  const diary = useDiary();
+  const view = useDiaryView();
+  const soFar = useMemo(() => (isWanted ? recentSoFar(foods, meals, view) : null), [foods, meals, view, isWanted]);
+
+  // Each read changes the view, which says what to read next, until the list is full or no
+  // month is left.
+  const next = soFar?.next ?? null;
+  const monthToRead = next?.read === 'month' ? next.month : null;
+  const listsMonths = next?.read === 'months';
+  useEffect(() => {
+    if (listsMonths) void diary.listMonths();
+    else if (monthToRead !== null) void diary.readMonth(monthToRead);
+  }, [diary, listsMonths, monthToRead]);
+
+  return soFar?.recent ?? NONE;
 }

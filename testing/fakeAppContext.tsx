@@ -1,7 +1,9 @@
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { vi } from 'vitest';
 import { DEFAULT_TARGETS, createDefaultMeals } from '../nutrition/records';
 import { AppContext, type AppContextValue } from '../state/AppContext';
+import { Diary } from '../state/diary';
+import { DiaryContext } from '../state/DiaryContext';
 
 /**
  * A shared state for tests of one screen: plain values plus recording operations, so a test
@@ -32,6 +34,12 @@ export function fakeAppContext(overrides: Partial<AppContextValue> = {}): AppCon
   };
 }
 
+/** Offers `value` as the shared state, and beside it a diary of its own, as `AppProvider` does. */
 export function WithAppContext({ value, children }: { value: AppContextValue; children: ReactNode }) {
-  return <AppContext.Provider value={value}>{children}</AppContext.Provider>;
+  const [diary] = useState(() => new Diary());
+  return (
+    <AppContext.Provider value={value}>
+      <DiaryContext.Provider value={diary}>{children}</DiaryContext.Provider>
+    </AppContext.Provider>
+  );
 }

@@ -70,23 +70,34 @@ describe('faster logging in the real program', () => {
     expect(added).toBeLessThanOrEqual(Date.now());
   });
 
-  test("logs a portion of a food chosen under Recent from today's meals", async () => {
-    const page = await start({ 'foods.json': { foods: [chickenBreast, rice] }, 'meals.json': { meals: chickenAtLunchDay } });
+  test('logs a portion of a food chosen under Recent, found in a month file of the history', async () => {
+    // Today's meals hold the chicken; the history's October holds rice, logged before it.
+    const riceDay = {
+      date: '2023-10-11',
+      endedAt: '2023-10-11T20:00:00.000Z',
+      targets: { protein: 96, carbs: 240, fats: 64, calories: 1918 },
+      meals: chickenAtLunchDay.map((meal) => ({ name: meal.name, foods: meal.foods.map((entry) => ({ ...entry, id: `${rice.id}-1697000000000`, name: 'Rice' })) })),
+    };
+    const page = await start({
+      'foods.json': { foods: [chickenBreast, rice] },
+      'meals.json': { meals: chickenAtLunchDay },
+      'history/2023-10.json': { days: [riceDay] },
+    });
     await page.click('.meal-card:nth-of-type(4) .add-food-button');
-    await page.waitFor('the Recent list', "return document.querySelectorAll('.recent-food-item').length === 1");
-    expect(await texts(page, '.recent-foods h3, .recent-food-item')).toEqual(['Recent', 'Chicken Breast']);
+    await page.waitFor('the Recent list', "return document.querySelectorAll('.recent-food-item').length === 2");
+    expect(await texts(page, '.recent-foods h3, .recent-food-item')).toEqual(['Recent', 'Chicken Breast', 'Rice']);
     expect(await page.run("return document.querySelector('.search-results')")).toBeNull();
     await screenshot(page, 'add-food-recent');
 
-    await page.click('.recent-food-item', 'Chicken Breast');
-    await page.waitFor('the chosen food', "return document.querySelector('#food-search').value === 'Chicken Breast' && !document.querySelector('.recent-foods')");
-    expect(await texts(page, 'label[for=quantity]')).toEqual(['Quantity (g):']);
-    await page.type('#quantity', '150');
+    await page.click('.recent-food-item', 'Rice');
+    await page.waitFor('the chosen food', "return document.querySelector('#food-search').value === 'Rice' && !document.querySelector('.recent-foods')");
+    expect(await texts(page, 'label[for=quantity]')).toEqual(['Quantity (serving):']);
+    await page.type('#quantity', '200');
     await page.press('Return');
 
     await page.waitFor('the entry in Snacks', "return !document.querySelector('.modal-overlay') && document.querySelectorAll('.food-item').length === 2");
     const meals = await page.storedWhen<StoredMeals>('meals.json', 'meals', 'a Snacks entry', (stored) => stored[3]?.foods.length === 1);
-    expect(meals[3]!.foods[0]).toMatchObject({ id: expect.stringMatching(/^food-1700000000001-\d{13}$/), name: 'Chicken Breast', quantity: 150, calories: 248 });
-    expect(await texts(page, '.daily-calories-value')).toEqual(['496']);
+    expect(meals[3]!.foods[0]).toMatchObject({ id: expect.stringMatching(/^food-1700000000002-\d{13}$/), name: 'Rice', quantity: 200, unit: 'serving', calories: 330 });
+    expect(await texts(page, '.daily-calories-value')).toEqual(['578']);
   });
 });

@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { recordConsoleLines } from '../../testing/consoleSpies';
 import { FakeHostBridge, type FakeHostBridgeOptions } from '../../testing/fakeHostBridge';
 import type { Meal } from '../../nutrition/records';
-import { chickenBreast, chickenBreast150g, rice } from '../../testing/sampleFoods';
+import { chickenAtLunchDay, chickenBreast, chickenBreast150g, rice } from '../../testing/sampleFoods';
 import { AppProvider } from '../../state/AppContext';
 import { HomeScreen } from './HomeScreen';
 
@@ -116,5 +116,33 @@ describe('HomeScreen over the shared state', () => {
     const { user, container } = await renderLoadedHome({ 'foods.json': { foods: [chickenBreast, rice] }, 'meals.json': { meals } });
     await user.click(screen.getAllByRole('button', { name: 'Add food' })[3]!);
     expect([...container.querySelectorAll('.recent-food-item')].map((item) => item.textContent)).toEqual(['Rice', 'Chicken Breast']);
+  });
+
+  it('reads the newest months of the diary, only when the dialog opens and only until it has eight foods', async () => {
+    const foods = Array.from({ length: 10 }, (_, index) => ({ ...chickenBreast, id: `food-${index + 1}`, name: `Food ${index + 1}` }));
+    const at = (food: number, time: number) => ({ ...chickenBreast150g, id: `food-${food}-${time}`, name: `Food ${food}` });
+    const minute = 60_000;
+    const march = Date.UTC(2026, 2, 10, 12);
+    const dayRecord = (date: string, entries: ReturnType<typeof at>[]) => ({
+      date,
+      endedAt: `${date}T22:00:00.000Z`,
+      targets: { protein: 96, carbs: 240, fats: 64, calories: 1918 },
+      meals: ['Breakfast', 'Lunch', 'Dinner', 'Snacks'].map((name, index) => ({ name, foods: index === 0 ? entries : [] })),
+    });
+    const { bridge, user, container } = await renderLoadedHome({
+      'foods.json': { foods },
+      'meals.json': { meals: [{ name: 'Breakfast', foods: [at(1, Date.UTC(2026, 3, 2, 8))] }, ...chickenAtLunchDay.slice(1)] },
+      'history/2026-03.json': { days: [dayRecord('2026-03-10', [2, 3, 4, 5, 6, 7].map((food) => at(food, march + food * minute)))] },
+      'history/2026-02.json': { days: [dayRecord('2026-02-10', [at(8, Date.UTC(2026, 1, 10, 8)), at(9, Date.UTC(2026, 1, 10, 9))])] },
+      'history/2026-01.json': { days: [dayRecord('2026-01-10', [at(10, Date.UTC(2026, 0, 10, 8))])] },
+    });
+    const historyLoads = () => bridge.commandLog().filter((command) => command.startsWith('store.load history/'));
+    expect(historyLoads()).toEqual([]);
+
+    await user.click(screen.getAllByRole('button', { name: 'Add food' })[1]!);
+    const recent = () => [...container.querySelectorAll('.recent-food-item')].map((item) => item.textContent);
+    await waitFor(() => expect(recent()).toHaveLength(8));
+    expect(recent()).toEqual(['Food 1', 'Food 7', 'Food 6', 'Food 5', 'Food 4', 'Food 3', 'Food 2', 'Food 9']);
+    expect(historyLoads()).toEqual(['store.load history/2026-03.json', 'store.load history/2026-02.json']);
   });
 });

@@ -7,6 +7,7 @@ import { chickenBreast } from '../../testing/sampleFoods';
 import type { AppContextValue } from '../../state/AppContext';
 import { recordConsoleLines } from '../../testing/consoleSpies';
 import { WithAppContext, fakeAppContext } from '../../testing/fakeAppContext';
+import { FakeHostBridge } from '../../testing/fakeHostBridge';
 import { HomeScreen } from './HomeScreen';
 
 
@@ -17,6 +18,8 @@ function mealsWithLunch(...entries: Meal['foods']): Meal[] {
 }
 
 function renderHome(overrides: Partial<AppContextValue> = {}) {
+  // The add-food dialog looks for recent foods in the diary, which asks the store for its months.
+  FakeHostBridge.install();
   const context = fakeAppContext(overrides);
   const user = userEvent.setup();
   const view = render(
@@ -39,6 +42,7 @@ function macroRows(container: HTMLElement) {
 }
 
 afterEach(() => {
+  FakeHostBridge.uninstall();
   vi.restoreAllMocks();
 });
 
