@@ -1,9 +1,18 @@
 /**
- * The arithmetic of a windowed list: a scroll box shows a long list while only the rows in and
- * near its view exist, and space of the right height stands in for the rows above and below.
- * Rows may differ in height (a long name wraps), so each row's height is measured once it has
- * been created, and rows never created count at the height most measured rows have.
+ * The arithmetic of a windowed list: a view (a scroll box, or the page) shows a long list while
+ * only the rows in and near it exist, and space of the right height stands in for the rows
+ * above and below. Rows may differ in height (a long name wraps), so each row's height is
+ * measured once it has been created, and rows never created count at the height most measured
+ * rows have.
  */
+
+/**
+ * The most rows a list creates in full. Every everyday list stays at or below it and so keeps
+ * one element per row; only a longer one is windowed.
+ */
+export const ROWS_CREATED_IN_FULL = 300;
+
+export const isWindowed = (count: number) => count > ROWS_CREATED_IN_FULL;
 
 /** Where each row starts: `offsets[i]` is the top of row i and `offsets[count]` the list's height. */
 export function rowOffsets(count: number, heightOf: (position: number) => number): Float64Array {
@@ -43,6 +52,38 @@ export function rowsInView(offsets: Float64Array, scrollTop: number, viewHeight:
     first: Math.max(rowAt(offsets, top) - overscan, 0),
     end: Math.min(rowAt(offsets, top + viewHeight) + 1 + overscan, count),
   };
+}
+
+/**
+ * The positions to create, in order: the rows of `range`, and `kept` (a row that holds the
+ * keyboard's focus, which must not vanish under it) wherever it is.
+ */
+export function createdPositions(range: RowRange, kept: number | null, count: number): number[] {
+  const positions: number[] = [];
+  // A kept row past the end (its food deleted) stands for the last row, which took its place.
+  const held = kept === null || count === 0 ? null : Math.min(kept, count - 1);
+  const extra = held !== null && (held < range.first || held >= range.end) ? held : null;
+  if (extra !== null && extra < range.first) positions.push(extra);
+  for (let position = range.first; position < range.end; position += 1) positions.push(position);
+  if (extra !== null && extra >= range.end) positions.push(extra);
+  return positions;
+}
+
+/** A created row, or the space that stands in for the rows left out before position `before`. */
+export type RowPiece = { kind: 'row'; position: number } | { kind: 'space'; height: number; before: number };
+
+/** The created rows of `positions` in order, with space of the left-out rows' height around them. */
+export function rowPieces(positions: readonly number[], offsets: Float64Array): RowPiece[] {
+  const pieces: RowPiece[] = [];
+  let next = 0;
+  for (const position of positions) {
+    if (position > next) pieces.push({ kind: 'space', height: offsets[position] - offsets[next], before: position });
+    pieces.push({ kind: 'row', position });
+    next = position + 1;
+  }
+  const count = offsets.length - 1;
+  if (count > next) pieces.push({ kind: 'space', height: offsets[count] - offsets[next], before: count });
+  return pieces;
 }
 
 /** What the top of a view shows: a row, and how far down into that row the view begins. */
