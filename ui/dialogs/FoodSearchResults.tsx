@@ -1,10 +1,11 @@
 import type { Food } from '../../nutrition/records';
+import { RowHeights } from '../lists/rowWindow';
 import { useRowWindow, type ListView } from '../lists/useRowWindow';
 
 // The result box's max-height (search.css): the most of the list it shows at once.
 const RESULT_BOX: ListView = { kind: 'box', height: 200 };
 // A row with a one-line name: .8rem of padding above and below a 1.6 line at 16px, and its 1px line.
-const ONE_LINE_ROW_PX = 52;
+const RESULT_ROW_HEIGHTS = new RowHeights<Food>(52);
 const ROWS_BEYOND_VIEW = 3;
 
 interface FoodSearchResultsProps {
@@ -24,7 +25,7 @@ export function FoodSearchResults({ matchingFoods, selectedFoodId, onChoose }: F
   const rows = useRowWindow(matchingFoods, {
     view: RESULT_BOX,
     overscan: ROWS_BEYOND_VIEW,
-    guessedHeight: ONE_LINE_ROW_PX,
+    heights: RESULT_ROW_HEIGHTS,
   });
 
   return (

@@ -104,12 +104,17 @@ export function scrollTopFor(offsets: Float64Array, anchor: Anchor): number {
 
 /**
  * The rows' heights as measured, by item. A row not measured yet counts at the height that most
- * measured rows have (one line of text), or at `guess` before any row has been measured.
+ * measured rows have (one line of text), or at `guess` before any row has been measured. One
+ * list keeps one for as long as the page lives, so that a list shown again starts from what
+ * was measured before rather than from the guess.
  */
 export class RowHeights<T extends object> {
   private readonly measured = new WeakMap<T, number>();
   private readonly rowsOfHeight = new Map<number, number>();
   private usual: number;
+  // Counts the changes of what offsets are made of, so that offsets can be kept between them.
+  private version = 0;
+  private kept: { items: readonly T[]; version: number; offsets: Float64Array } | null = null;
 
   constructor(guess: number) {
     this.usual = guess;
@@ -135,7 +140,17 @@ export class RowHeights<T extends object> {
       }
     }
     // A row measured at the usual height leaves the usual height as it was.
-    return countedAt !== height;
+    const changed = countedAt !== height;
+    if (changed) this.version += 1;
+    return changed;
+  }
+
+  /** The offsets of `items`' rows (rowOffsets), computed again only once the items or a height have changed. */
+  offsetsOf(items: readonly T[]): Float64Array {
+    if (this.kept !== null && this.kept.items === items && this.kept.version === this.version) return this.kept.offsets;
+    const offsets = rowOffsets(items.length, (position) => this.of(items[position]));
+    this.kept = { items, version: this.version, offsets };
+    return offsets;
   }
 
   private count(height: number, change: number): void {

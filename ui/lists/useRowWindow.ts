@@ -1,28 +1,27 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefCallback } from 'react';
 import { flushSync } from 'react-dom';
 import {
-  RowHeights,
   anchorAt,
   createdPositions,
   isWindowed,
-  rowOffsets,
   rowPieces,
   rowsInView,
   scrollTopFor,
   type Anchor,
+  type RowHeights,
   type RowPiece,
 } from './rowWindow';
 
 /** Where a list scrolls: inside a box of its own at most `height` pixels high, or with the page. */
 export type ListView = { kind: 'box'; height: number } | { kind: 'page' };
 
-export interface RowWindowOptions {
+export interface RowWindowOptions<T extends object> {
   /** A constant: the hook follows the scrolling it names from the first render on. */
   view: ListView;
   /** Rows created beyond each edge of the view. */
   overscan: number;
-  /** A row's height before any row has been measured. */
-  guessedHeight: number;
+  /** The list's rows' heights, kept beyond this showing of the list. */
+  heights: RowHeights<T>;
 }
 
 export interface RowWindow {
@@ -33,6 +32,7 @@ export interface RowWindow {
   /**
    * For a list in a box, the scroll box; for a list in the page, the element that holds the
    * rows, whose place in the page tells how far the page has scrolled past the list's top.
+   * Either is rendered whenever the list is, from the first render on.
    */
   viewRef: RefCallback<HTMLElement>;
   /** For the row at `position`, so that its height is measured. */
@@ -91,28 +91,22 @@ const allRows = (count: number): RowPiece[] => Array.from({ length: count }, (_,
  * out to have another height than it was counted with. The row that holds the keyboard's focus
  * stays created wherever the view goes, so that focus is never dropped by a scroll.
  */
-export function useRowWindow<T extends object>(items: readonly T[], options: RowWindowOptions): RowWindow {
-  const { view, overscan, guessedHeight } = options;
+export function useRowWindow<T extends object>(items: readonly T[], options: RowWindowOptions<T>): RowWindow {
+  const { view, overscan, heights } = options;
   const windowed = isWindowed(items.length);
-  const [heights] = useState(() => new RowHeights<T>(guessedHeight));
-  // Changes whenever a measure changes the offsets, which are then computed afresh.
-  const [measures, setMeasures] = useState(0);
+  // Changes whenever a measure changes the offsets, so that the list is rendered with them.
+  const [, setMeasures] = useState(0);
   const [shown, setShown] = useState<Shown>(() => ({
     top: 0,
     height: view.kind === 'box' ? view.height : window.innerHeight,
   }));
   const [kept, setKept] = useState<number | null>(null);
-  const [element, setElement] = useState<HTMLElement | null>(null);
+  const viewElement = useRef<HTMLElement | null>(null);
   const rows = useRef(new Map<number, HTMLElement>());
   const rowRefs = useRef(new Map<number, RefCallback<HTMLElement>>());
   const heldAnchor = useRef<Anchor | null>(null);
 
-  const scroller = useMemo(() => (element === null ? null : scrollerOf(view, element)), [view, element]);
-  // `measures` stands for the changes inside `heights`.
-  const offsets = useMemo(
-    () => (windowed ? rowOffsets(items.length, (position) => heights.of(items[position])) : null),
-    [windowed, items, heights, measures],
-  );
+  const offsets = windowed ? heights.offsetsOf(items) : null;
   const pieces = useMemo(() => {
     if (offsets === null) return allRows(items.length);
     const range = rowsInView(offsets, shown.top, shown.height, overscan);
@@ -120,29 +114,32 @@ export function useRowWindow<T extends object>(items: readonly T[], options: Row
   }, [offsets, items.length, shown, overscan, kept]);
 
   useEffect(() => {
-    if (!windowed || scroller === null) return;
-    return scroller.listen(() => {
+    const element = viewElement.current;
+    if (!windowed || element === null) return;
+    const scroller = scrollerOf(view, element);
+    const stopListening = scroller.listen(() => {
       const next = { top: scroller.top(), height: scroller.height() };
       // Rendered before the engine paints the scrolled view, so that a scroll never shows a gap.
       flushSync(() => setShown((now) => (now.top === next.top && now.height === next.height ? now : next)));
     });
-  }, [windowed, scroller]);
-
-  useEffect(() => {
-    if (!windowed || element === null) return;
     const onFocusIn = (event: FocusEvent) => {
       for (const [position, row] of rows.current) {
         if (row.contains(event.target as Node)) setKept(position);
       }
     };
     element.addEventListener('focusin', onFocusIn);
-    return () => element.removeEventListener('focusin', onFocusIn);
-  }, [windowed, element]);
+    return () => {
+      stopListening();
+      element.removeEventListener('focusin', onFocusIn);
+    };
+  }, [windowed, view]);
 
   // After every commit: the rows just created are measured, and the view is read again, since
   // the list may have moved or shrunk under it without a scroll event.
   useLayoutEffect(() => {
-    if (scroller === null || offsets === null) return;
+    const element = viewElement.current;
+    if (element === null || offsets === null) return;
+    const scroller = scrollerOf(view, element);
     if (heldAnchor.current !== null) {
       scroller.scrollBy(scrollTopFor(offsets, heldAnchor.current) - scroller.top());
       heldAnchor.current = null;
@@ -163,6 +160,10 @@ export function useRowWindow<T extends object>(items: readonly T[], options: Row
     if (top !== shown.top || height !== shown.height) setShown({ top, height });
   });
 
+  const viewRef = useCallback((element: HTMLElement | null) => {
+    viewElement.current = element;
+  }, []);
+
   const rowRef = useCallback((position: number) => {
     let ref = rowRefs.current.get(position);
     if (ref === undefined) {
@@ -175,5 +176,5 @@ export function useRowWindow<T extends object>(items: readonly T[], options: Row
     return ref;
   }, []);
 
-  return { windowed, pieces, viewRef: setElement, rowRef };
+  return { windowed, pieces, viewRef, rowRef };
 }

@@ -1,52 +1,55 @@
-import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties, type RefObject } from 'react';
-
-export interface SteadyColumns {
-  tableRef: RefObject<HTMLTableElement | null>;
-  tableStyle: CSSProperties | undefined;
-  /** For the header cell of column `column`. */
-  columnStyle: (column: number) => CSSProperties | undefined;
-}
+import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 
 /**
  * Keeps a windowed table's columns where they are while it scrolls. A table sizes its columns
  * to the rows it holds, so a table that holds only the rows in view would move its columns with
- * every scroll: while `active`, the widths that the first rows are laid out with are taken as
- * they are and fixed, and taken afresh when the window's width changes.
+ * every scroll: while `active`, the widths that the first rows created are laid out with are
+ * fixed on the header cells, and taken afresh when the window's width changes. They are set on
+ * the elements rather than rendered, so that fixing them costs the table no second render.
  */
-export function useSteadyColumns(active: boolean): SteadyColumns {
-  const tableRef = useRef<HTMLTableElement>(null);
-  const [widths, setWidths] = useState<number[] | null>(null);
+export function useSteadyColumns(table: RefObject<HTMLTableElement | null>, active: boolean): void {
+  // The window's width when the widths were fixed; null while the table sizes its columns itself.
+  const fixedAt = useRef<number | null>(null);
 
   useLayoutEffect(() => {
-    if (!active) {
-      // Taken afresh should the table be windowed again.
-      if (widths !== null) setWidths(null);
-      return;
+    const element = table.current;
+    if (element === null) return;
+    if (active && fixedAt.current === null) {
+      fixedAt.current = fixColumns(element);
+    } else if (!active && fixedAt.current !== null) {
+      releaseColumns(element);
+      fixedAt.current = null;
     }
-    if (widths !== null) return;
-    const cells = tableRef.current?.tHead?.rows[0]?.cells;
-    if (cells === undefined) return;
-    const measured = [...cells].map((cell) => cell.getBoundingClientRect().width);
-    // Nothing laid out (no rendering at all) measures 0: the table stays as the engine sizes it.
-    if (measured.length > 0 && measured.every((width) => width > 0)) setWidths(measured);
   });
 
   useEffect(() => {
     if (!active) return;
-    let width = window.innerWidth;
     const onResize = () => {
-      if (window.innerWidth === width) return;
-      width = window.innerWidth;
-      setWidths(null);
+      const element = table.current;
+      if (element === null || fixedAt.current === null || fixedAt.current === window.innerWidth) return;
+      releaseColumns(element);
+      fixedAt.current = fixColumns(element);
     };
     window.addEventListener('resize', onResize);
     return () => window.removeEventListener('resize', onResize);
-  }, [active]);
+  }, [table, active]);
+}
 
-  const fixed = active && widths !== null;
-  return {
-    tableRef,
-    tableStyle: fixed ? { tableLayout: 'fixed' } : undefined,
-    columnStyle: (column) => (fixed ? { width: widths[column] } : undefined),
-  };
+const headerCells = (table: HTMLTableElement) => [...(table.tHead?.rows[0]?.cells ?? [])];
+
+/** Fixes the widths the columns have now; answers the window's width, or null when nothing is laid out. */
+function fixColumns(table: HTMLTableElement): number | null {
+  const cells = headerCells(table);
+  const widths = cells.map((cell) => cell.getBoundingClientRect().width);
+  if (widths.length === 0 || widths.some((width) => width <= 0)) return null;
+  cells.forEach((cell, column) => {
+    cell.style.width = `${widths[column]}px`;
+  });
+  table.style.tableLayout = 'fixed';
+  return window.innerWidth;
+}
+
+/** Gives the columns back to the table, leaving its elements as they were before. */
+function releaseColumns(table: HTMLTableElement): void {
+  for (const element of [table, ...headerCells(table)]) element.removeAttribute('style');
 }

@@ -1,13 +1,14 @@
-import { memo, type RefCallback } from 'react';
+import { memo, useRef, type RefCallback } from 'react';
 import type { Food } from '../../nutrition/records';
 import { formatAmount, numberText } from '../../nutrition/numberRules';
+import { RowHeights } from '../lists/rowWindow';
 import { useRowWindow, type ListView } from '../lists/useRowWindow';
 import { useSteadyColumns } from '../lists/useSteadyColumns';
 
 const COLUMN_HEADERS = ['Name', 'Unit', 'Macro Per', 'Protein', 'Carbs', 'Fats', 'Calories', ''] as const;
 const PAGE: ListView = { kind: 'page' };
 // A row with one line of text: 1rem of padding above and below a 1.6 line at .95rem, and its 1px line.
-const ONE_LINE_ROW_PX = 57;
+const ROW_HEIGHTS = new RowHeights<Food>(57);
 // Rows are created in the scroll event, before the scrolled page is painted, so a few beyond
 // each edge suffice: enough for Tab to find the next row's buttons before the view follows it.
 const ROWS_BEYOND_VIEW = 4;
@@ -25,24 +26,22 @@ interface FoodTableProps {
  * then tells assistive technology its whole size and each row's place in it.
  */
 export function FoodTable({ foods, onEdit, onDelete }: FoodTableProps) {
-  const rows = useRowWindow(foods, { view: PAGE, overscan: ROWS_BEYOND_VIEW, guessedHeight: ONE_LINE_ROW_PX });
-  const columns = useSteadyColumns(rows.windowed);
+  const rows = useRowWindow(foods, { view: PAGE, overscan: ROWS_BEYOND_VIEW, heights: ROW_HEIGHTS });
+  const table = useRef<HTMLTableElement>(null);
   const windowed = rows.windowed;
+  useSteadyColumns(table, windowed);
 
   return (
     <table
       className="food-table"
-      ref={columns.tableRef}
-      style={columns.tableStyle}
+      ref={table}
       // The header row and every food's row.
       aria-rowcount={windowed ? foods.length + 1 : undefined}
     >
       <thead>
         <tr aria-rowindex={windowed ? 1 : undefined}>
-          {COLUMN_HEADERS.map((header, column) => (
-            <th key={column} style={columns.columnStyle(column)}>
-              {header}
-            </th>
+          {COLUMN_HEADERS.map((header) => (
+            <th key={header}>{header}</th>
           ))}
         </tr>
       </thead>
