@@ -14,7 +14,7 @@
 import { performance } from 'node:perf_hooks';
 import { afterAll, beforeAll, test } from 'vitest';
 import { type Display, programPath, startDisplay } from '../../testing/program/harness';
-import { figure, goal, heading, line, printGoals, ratio, rowsFrom, underLoad } from './figures';
+import { figure, goal, heading, line, printGoals, ratio, rowsFrom, underLoad, type Load } from './figures';
 import { startToFirstScreen } from './firstScreen';
 import { largeDay, storeFiles } from './largeDay';
 import { elapsed, mealAddButton, type EventTimes, type PageProbe } from './pageLatency';
@@ -43,6 +43,19 @@ afterAll(() => {
 const second = (times: readonly EventTimes[]) => times.map((t) => t.second);
 const script = (times: readonly EventTimes[]) => times.map((t) => t.script);
 const progress = () => line(`  (${elapsed(began)} so far)`);
+
+/** An interaction's report: the script of each side, then input → painted at scale against its twin, as a goal. */
+function reportInteraction(
+  title: string,
+  row: { interaction: string; atScale: string; against: string },
+  measured: { result: Record<'scale' | 'small', EventTimes[]>; load: Load },
+): void {
+  heading(title);
+  figure(`${row.atScale}: script (goal ≤ ${SCRIPT_GOAL_MS} ms)`, script(measured.result.scale), 'ms');
+  figure(`${row.against}: script`, script(measured.result.small), 'ms');
+  goal({ ...row, unit: 'ms', goal: SCALE_GOAL, load: measured.load }, second(measured.result.scale), second(measured.result.small));
+  progress();
+}
 
 test.runIf(parts.has('floor'))('start-up and memory against the floor', async () => {
   const runs = knob('FUELOG_BENCH_STARTS', 10);
@@ -131,15 +144,11 @@ test.runIf(parts.has('pages'))('the food database and the search, at 10,000 food
         return times;
       }),
     );
-    heading(`opening the food database screen ("Food Database" clicked), ${rounds} interleaved rounds`);
-    figure(`10,000 foods: script (goal ≤ ${SCRIPT_GOAL_MS} ms)`, script(opened.result.scale), 'ms');
-    figure('10 foods: script', script(opened.result.small), 'ms');
-    goal(
-      { interaction: 'open the food database screen', atScale: '10,000 foods', against: '10 foods', unit: 'ms', goal: SCALE_GOAL, load: opened.load },
-      second(opened.result.scale),
-      second(opened.result.small),
+    reportInteraction(
+      `opening the food database screen ("Food Database" clicked), ${rounds} interleaved rounds`,
+      { interaction: 'open the food database screen', atScale: '10,000 foods', against: '10 foods' },
+      opened,
     );
-    progress();
 
     // Scrolling the table a page down from the top of the screen.
     for (const probe of Object.values(pair)) await probe.navigate('Food Database', '.food-table');
@@ -149,15 +158,11 @@ test.runIf(parts.has('pages'))('the food database and the search, at 10,000 food
         return probe.scrollPage();
       }),
     );
-    heading(`scrolling the food database a page down (the page scrolled by its view's height), ${rounds} interleaved rounds`);
-    figure('10,000 foods: script', script(scrolled.result.scale), 'ms');
-    figure('10 foods: script', script(scrolled.result.small), 'ms');
-    goal(
-      { interaction: 'scroll the database table by a page', atScale: '10,000 foods', against: '10 foods', unit: 'ms', goal: SCALE_GOAL, load: scrolled.load },
-      second(scrolled.result.scale),
-      second(scrolled.result.small),
+    reportInteraction(
+      `scrolling the food database a page down (the page scrolled by its view's height), ${rounds} interleaved rounds`,
+      { interaction: 'scroll the database table by a page', atScale: '10,000 foods', against: '10 foods' },
+      scrolled,
     );
-    progress();
 
     // A keystroke in the add-food dialog's search, each contender typing a whole round of keys in its turn.
     for (const probe of Object.values(pair)) {
@@ -210,20 +215,18 @@ test.runIf(parts.has('add'))('adding one entry, with 60 and 500 entries shown ag
         return probe.click('.form-actions button[type="submit"]', undefined, 'submit');
       }),
     );
-    heading(`adding one entry ("Add to Meal" clicked), 10,000 foods, ${rounds} interleaved rounds`);
-    figure(`60 entries: script (goal ≤ ${SCRIPT_GOAL_MS} ms)`, script(added.result.scale), 'ms');
-    figure('4 entries: script', script(added.result.small), 'ms');
-    goal(
-      { interaction: 'add one entry through the dialog', atScale: '60 entries shown', against: '4 entries', unit: 'ms', goal: SCALE_GOAL, load: added.load },
-      second(added.result.scale),
-      second(added.result.small),
+    reportInteraction(
+      `adding one entry ("Add to Meal" clicked), 10,000 foods, ${rounds} interleaved rounds`,
+      { interaction: 'add one entry through the dialog', atScale: '60 entries shown', against: '4 entries' },
+      added,
     );
+    figure('  60 entries: of that, the meals leaving inert, alone', await inertToggles(contenders.scale, rounds), 'ms');
+    figure('  4 entries: of that, the meals leaving inert, alone', await inertToggles(contenders.small, rounds), 'ms');
     line('  with 500 entries shown, which no real day has (inert stays behind dialogs):');
     figure('  500 entries: script', script(added.result.heavy), 'ms');
     ratio('  500 entries: click → second frame', second(added.result.heavy), second(added.result.small), 'ms');
     figure('  of that: the meals leaving inert, alone', await inertToggles(contenders.heavy, rounds), 'ms');
   });
-  progress();
 });
 
 /**
