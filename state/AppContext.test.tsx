@@ -316,6 +316,19 @@ describe('Reset Day and the diary', () => {
     expect(days[1].meals[0].foods).toEqual([odd]);
   });
 
+  test('a month file that holds no list of days is kept beside it before it takes the day', async () => {
+    const odd = { '2026-03-01': 'a note written by hand' };
+    const ended = day([timed('Oats', 14)], [], [], []);
+    const { bridge, result } = await startWith(ended, {
+      files: { 'meals.json': { meals: ended }, 'history/2026-03.json': { days: odd } },
+    });
+    await confirmReset(result.current.resetDay);
+    await settle();
+    expect((bridge.fileValue('history/2026-03.json', 'days') as { date: string }[]).map((record) => record.date)).toEqual(['2026-03-14']);
+    const copies = bridge.writes.filter((write) => write.path.startsWith('history/2026-03.json.corrupt-'));
+    expect(copies.map((copy) => copy.contents)).toEqual([{ days: odd }]);
+  });
+
   test('when the day cannot be written to its month file, it stays in today\'s meals and on disk', async () => {
     const { error } = silenceConsole();
     const ended = day([timed('Oats', 14)], [], [], []);

@@ -123,6 +123,8 @@ describe('the diary of the real program', () => {
     expect(logged[0].foods.every(entryOn('2026-03-16'))).toBe(true);
     expect(logged[0].foods[0].id).not.toBe(day.meals[0].foods[0].id);
     await monday.app.stop('SIGTERM');
+    // Read on Monday, the month file was written again at exit, and backed up first as the day's first save.
+    expect(JSON.parse(monday.app.readDataFile('backups/2026-03-16/history/2026-03.json')!.toString()).days).toEqual([day]);
 
     // Later that Monday: everything is still there.
     const again = await startAt('2026-03-16 18:00:00', home);

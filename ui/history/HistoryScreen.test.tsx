@@ -67,8 +67,9 @@ describe('the History screen', () => {
       ['/history/2026-03-14', 'Sat 14 Mar 2100 of 2200 kcal P: 10g C: 20g F: 5g'],
       ['/history/2026-03-10', 'Tue 10 Mar 1800 of 1918 kcal P: 10g C: 20g F: 5g'],
     ]);
-    // A month older than the longest trend stays unread until the person gets to it.
-    expect(bridge.commandLog()).toContain('store.load history/2026-02.json');
+    // Once shown, the screen reads the months of the longest trend; an older one stays unread
+    // until the person gets to it.
+    await waitFor(() => expect(bridge.commandLog()).toContain('store.load history/2026-02.json'));
     expect(bridge.commandLog()).not.toContain('store.load history/2025-10.json');
 
     await user.click(within(list).getByRole('button', { name: 'Show February 2026' }));

@@ -39,11 +39,17 @@ export function HistoryScreen() {
   const rangeRead = rangeMonths.every((month) => view.days.has(month) || view.unreadable.has(month));
   useEffect(() => {
     if (!rangeRead) return;
-    // After this screen has been drawn with what it needs first.
-    const timer = setTimeout(() => {
-      for (const month of monthsOf(today, LONGEST_RANGE)) void diary.readMonth(month);
+    // Once the screen has been painted with what it needs first.
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => {
+        for (const month of monthsOf(today, LONGEST_RANGE)) void diary.readMonth(month);
+      });
     });
-    return () => clearTimeout(timer);
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
   }, [diary, today, rangeRead]);
 
   const trend = useMemo(() => {

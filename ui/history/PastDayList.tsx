@@ -1,4 +1,4 @@
-import { useEffect, useId, useRef } from 'react';
+import { memo, useEffect, useId, useRef } from 'react';
 import { endedText, monthText, shortDateText } from '../../nutrition/calendarDates';
 import type { CalendarDate, CalendarMonth } from '../../nutrition/calendarDates';
 import { dayTotals, formatAmount, numberText } from '../../nutrition/numberRules';
@@ -14,8 +14,11 @@ interface PastDayListProps {
   onShowMore: () => void;
 }
 
-/** Past days, newest first, grouped by month; older months come when asked for or scrolled to. */
-export function PastDayList({ view, shownMonths, today, onShowMore }: PastDayListProps) {
+/**
+ * Past days, newest first, grouped by month; older months come when asked for or scrolled to.
+ * Drawn again only when the diary or the months shown change, not with the trends above it.
+ */
+export const PastDayList = memo(function PastDayList({ view, shownMonths, today, onShowMore }: PastDayListProps) {
   const headingId = useId();
   const months = view.months;
   const next = months?.[shownMonths];
@@ -45,7 +48,7 @@ export function PastDayList({ view, shownMonths, today, onShowMore }: PastDayLis
       )}
     </section>
   );
-}
+});
 
 function MonthOfDays({ month, view, today }: { month: CalendarMonth; view: DiaryView; today: CalendarDate }) {
   const days = view.days.get(month);
@@ -71,7 +74,8 @@ function MonthOfDays({ month, view, today }: { month: CalendarMonth; view: Diary
   );
 }
 
-function PastDayItem({ day, today, sharesDate }: { day: PastDay; today: CalendarDate; sharesDate: boolean }) {
+// A month read again after a change keeps none of its day objects, but an older month's stay.
+const PastDayItem = memo(function PastDayItem({ day, today, sharesDate }: { day: PastDay; today: CalendarDate; sharesDate: boolean }) {
   const { record } = day;
   const totals = dayTotals(record.meals);
   const ended = sharesDate ? endedText(record.endedAt) : null;
@@ -92,7 +96,7 @@ function PastDayItem({ day, today, sharesDate }: { day: PastDay; today: Calendar
       </PageLink>
     </li>
   );
-}
+});
 
 function isSettled(view: DiaryView, month: CalendarMonth): boolean {
   return view.days.has(month) || view.unreadable.has(month);

@@ -3,12 +3,13 @@ import '../styles/base.css';
 import '../styles/buttons.css';
 import '../styles/forms.css';
 import '../styles/shell.css';
-import { Suspense, lazy, useState, type MouseEvent, type ReactElement } from 'react';
+import { Suspense, lazy, useLayoutEffect, useState, type MouseEvent, type ReactElement } from 'react';
 import { useAppContext } from '../../state/AppContext';
 import { readPastDayPath } from '../../state/pastDays';
 import { FoodDatabaseScreen } from '../screens/FoodDatabaseScreen';
 import { GoalsScreen } from '../screens/GoalsScreen';
 import { HomeScreen } from '../screens/HomeScreen';
+import { markFirstScreenPainted } from './firstScreenMark';
 import { LoadingOverlay } from './LoadingOverlay';
 import { Logo } from './Logo';
 import { ScreenErrorBoundary } from './ScreenErrorBoundary';
@@ -55,6 +56,10 @@ function screenForPath(path: string): ReactElement | null {
 export function AppShell() {
   const { isLoading } = useAppContext();
   const currentPath = useCurrentPath();
+  // The load ends once; this commit puts the first screen in place of the overlay.
+  useLayoutEffect(() => {
+    if (!isLoading) markFirstScreenPainted();
+  }, [isLoading]);
   // The marked link follows the user's last click, not the path: going back keeps it.
   const [activeNav, setActiveNav] = useState<NavKey>('home');
 
