@@ -3,6 +3,8 @@
  * names its food only through its id (the food's id, "-" and the time of adding), so that is
  * what the rule reads; an entry whose food is no longer in the database offers nothing.
  */
+import { timeOfAdding } from './dayRecord';
+import { foodIdOf } from './logAgain';
 import type { Food, Meal } from './records';
 
 /** How many foods the list offers at most. */
@@ -12,9 +14,6 @@ export const RECENT_FOODS_LIMIT = 8;
 export interface DayOfMeals {
   meals: readonly Meal[];
 }
-
-// An entry's id ends in "-" and its time of adding in whole milliseconds.
-const FOOD_ID_AND_TIME = /^(.+)-(\d+)$/;
 
 /**
  * The foods of `foods` most recently logged in today's meals and the past days, newest first,
@@ -35,10 +34,10 @@ export function recentFoods(
   const count = (meals: readonly Meal[]) => {
     for (const meal of meals) {
       for (const entry of meal.foods) {
-        const parts = FOOD_ID_AND_TIME.exec(entry.id);
-        if (parts === null || !foodById.has(parts[1])) continue;
-        const added = Number(parts[2]);
-        if (added > (lastAdded.get(parts[1]) ?? -1)) lastAdded.set(parts[1], added);
+        const added = timeOfAdding(entry.id);
+        const foodId = foodIdOf(entry.id);
+        if (added === null || !foodById.has(foodId)) continue;
+        if (added > (lastAdded.get(foodId) ?? -1)) lastAdded.set(foodId, added);
       }
     }
   };
