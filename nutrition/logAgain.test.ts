@@ -1,6 +1,7 @@
 import { expect, test } from 'vitest';
 import { copiesToLogAgain, foodIdOf, todaysMealIndexFor } from './logAgain';
 import type { MealEntry } from './records';
+import { burritoQuickAdd } from '../testing/sampleFoods';
 
 const oats: MealEntry = { id: 'food-1700000000000-1710400000000', name: 'Oats', quantity: 50, unit: 'g', protein: 6.5, carbs: 33, fats: 3.5, calories: 190 };
 
@@ -14,6 +15,12 @@ test('copies are new entries of the same food and amounts, added now, one millis
   // Only the entry's own fields: whatever else the stored entry held stays with the past day.
   const stored = { ...oats, note: 'from a sync tool' } as MealEntry;
   expect(Object.keys(copiesToLogAgain([stored], now)[0])).toEqual(Object.keys(oats));
+});
+
+test('a quick add logged again is a quick add of the same serving, added now', () => {
+  const burrito: MealEntry = { id: 'quick-add-1710400000000', ...burritoQuickAdd };
+  const now = 1_773_500_000_000;
+  expect(copiesToLogAgain([burrito], now)).toEqual([{ ...burrito, id: `quick-add-${now}` }]);
 });
 
 test.each([
