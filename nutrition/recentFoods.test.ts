@@ -1,19 +1,9 @@
 import { describe, expect, test } from 'vitest';
 import { recentFoods, type DayOfMeals } from './recentFoods';
 import type { Food, Meal, MealEntry } from './records';
+import { numberedFoods } from '../testing/sampleFoods';
 
-const food = (number: number, name = `Food ${number}`): Food => ({
-  id: `food-${1700000000000 + number}`,
-  name,
-  unit: 'g',
-  macroPer: 100,
-  protein: 1,
-  carbs: 1,
-  fats: 1,
-  calories: 17,
-});
-
-const database = Array.from({ length: 12 }, (_, index) => food(index + 1));
+const database = numberedFoods(12);
 const [a, b, c, d] = database;
 
 const entry = (id: string): MealEntry => ({ id, name: 'x', quantity: 1, unit: 'g', protein: 0, carbs: 0, fats: 0, calories: 0 });
@@ -59,7 +49,7 @@ describe('the foods logged lately', () => {
     ['an id without a time', c.id],
     ['an id that is only a time', '-1700000200000'],
     ['an id given for the run', 'unidentified-entry-1'],
-    ['a food id with a time but no food', 'food-1-1700000200000'],
+    ['a food id with a time but no food', 'food-99-1700000200000'],
   ])('offers nothing for %s', (_case, id) => {
     expect(names(recentFoods(database, day([entry(id), logged(a, 1)]), []))).toEqual(['Food 1']);
   });

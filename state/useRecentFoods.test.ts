@@ -1,17 +1,9 @@
 import { describe, expect, test } from 'vitest';
-import type { Food, Meal, MealEntry } from '../nutrition/records';
+import type { Meal, MealEntry } from '../nutrition/records';
+import { numberedFoods } from '../testing/sampleFoods';
 import { recentSoFar, type DiaryMonths } from './useRecentFoods';
 
-const foods: Food[] = Array.from({ length: 10 }, (_, index) => ({
-  id: `food-${index + 1}`,
-  name: `Food ${index + 1}`,
-  unit: 'g',
-  macroPer: 100,
-  protein: 1,
-  carbs: 1,
-  fats: 1,
-  calories: 17,
-}));
+const foods = numberedFoods(10);
 
 const entry = (food: number, at: number): MealEntry =>
   ({ id: `food-${food}-${1700000000000 + at}`, name: '', quantity: 1, unit: 'g', protein: 0, carbs: 0, fats: 0, calories: 0 });

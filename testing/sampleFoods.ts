@@ -15,6 +15,11 @@ export const chickenBreast: Food = {
 /** A second food for lists and choices: the chicken's amounts, described per serving. */
 export const rice: Food = { ...chickenBreast, id: 'food-1700000000002', name: 'Rice', unit: 'serving' };
 
+/** `count` foods named Food 1, Food 2, … with the ids food-1, food-2, …, for lists longer than a handful. */
+export function numberedFoods(count: number): Food[] {
+  return Array.from({ length: count }, (_, index) => ({ ...chickenBreast, id: `food-${index + 1}`, name: `Food ${index + 1}` }));
+}
+
 /** A third food whose name, like the chicken's, begins with "Chi". */
 export const chickpeas: Food = { ...chickenBreast, id: 'food-1700000000003', name: 'Chickpeas' };
 

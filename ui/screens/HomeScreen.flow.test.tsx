@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { recordConsoleLines } from '../../testing/consoleSpies';
 import { FakeHostBridge, type FakeHostBridgeOptions } from '../../testing/fakeHostBridge';
 import type { Meal } from '../../nutrition/records';
-import { chickenAtLunchDay, chickenBreast, chickenBreast150g, rice } from '../../testing/sampleFoods';
+import { chickenAtLunchDay, chickenBreast, chickenBreast150g, numberedFoods, rice } from '../../testing/sampleFoods';
 import { AppProvider } from '../../state/AppContext';
 import { HomeScreen } from './HomeScreen';
 
@@ -119,7 +119,7 @@ describe('HomeScreen over the shared state', () => {
   });
 
   it('reads the newest months of the diary, only when the dialog opens and only until it has eight foods', async () => {
-    const foods = Array.from({ length: 10 }, (_, index) => ({ ...chickenBreast, id: `food-${index + 1}`, name: `Food ${index + 1}` }));
+    const foods = numberedFoods(10);
     const at = (food: number, time: number) => ({ ...chickenBreast150g, id: `food-${food}-${time}`, name: `Food ${food}` });
     const minute = 60_000;
     const march = Date.UTC(2026, 2, 10, 12);
