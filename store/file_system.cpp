@@ -1,5 +1,6 @@
 #include "store/file_system.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 namespace fuelog::store {
 namespace {
@@ -81,6 +83,22 @@ OsResult<void> PosixFileSystem::remove(const std::string& path) { return result_
 
 OsResult<void> PosixFileSystem::link(const std::string& existing, const std::string& new_name) {
   return result_of(::link(existing.c_str(), new_name.c_str()));
+}
+
+OsResult<std::vector<std::string>> PosixFileSystem::list_directory(const std::string& path) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path.c_str()), &::closedir);
+  if (!directory) return Unexpected(os_error(errno));
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(directory.get());
+    if (entry == nullptr) {
+      if (errno != 0) return Unexpected(os_error(errno));
+      return names;
+    }
+    const std::string_view name(entry->d_name);
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
 }
 
 }  // namespace fuelog::store

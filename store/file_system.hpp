@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/os_error.hpp"
 #include "store/unique_fd.hpp"
@@ -38,6 +39,9 @@ public:
   virtual OsResult<void> remove(const std::string& path) = 0;
   // A second name for an existing file; fails with EEXIST when the new name is taken.
   virtual OsResult<void> link(const std::string& existing, const std::string& new_name) = 0;
+  // The names in a directory, without "." and "..", in no particular order; ENOENT when there is
+  // no such directory.
+  virtual OsResult<std::vector<std::string>> list_directory(const std::string& path) = 0;
 };
 
 // The real calls. Not final: tests derive from it to fail one step and pass the rest through.
@@ -53,6 +57,7 @@ public:
   OsResult<void> sync_directory(const std::string& path) override;
   OsResult<void> remove(const std::string& path) override;
   OsResult<void> link(const std::string& existing, const std::string& new_name) override;
+  OsResult<std::vector<std::string>> list_directory(const std::string& path) override;
 };
 
 }  // namespace fuelog::store
