@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <ctime>
 #include <filesystem>
 
 #include "store/atomic_file.hpp"
+#include "store/clock.hpp"
 #include "store/json/reader.hpp"
 #include "store/os_error.hpp"
 #include "store/store_paths.hpp"
@@ -127,12 +126,7 @@ void remove_stale_temporaries(const std::string& path, FileSystem& file_system, 
 }
 
 std::string kept_aside_name(const std::string& path, std::chrono::system_clock::time_point when) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-  std::tm utc{};
-  ::gmtime_r(&seconds, &utc);
-  std::array<char, 32> stamp{};
-  std::strftime(stamp.data(), stamp.size(), "%Y%m%dT%H%M%SZ", &utc);
-  return path + ".corrupt-" + stamp.data();
+  return path + ".corrupt-" + utc_stamp(when);
 }
 
 Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std::string& path,
