@@ -1,6 +1,6 @@
 #pragma once
-// The menu bar as plain data: menus, items, texts, accelerators and the standard action each
-// item performs. The GTK side only renders it, so everything a user reads or presses is
+// The menu bar as plain data: menus, items, texts, accelerators and the action each item
+// performs (a standard one, or one of the program's own: export and import). The GTK side only renders it, so everything a user reads or presses is
 // decided and tested here.
 
 #include <string>
@@ -19,6 +19,11 @@ enum class MenuAction {
   Hide,
   HideOthers,
   Quit,
+  ExportBackup,
+  ExportDaysCsv,
+  ExportEntriesCsv,
+  ImportBackup,
+  ImportFoodsCsv,
   CloseWindow,
   Undo,
   Redo,
