@@ -5,8 +5,9 @@
  * catches its own failures, logs them and answers a default, so no storage failure reaches the
  * caller or the user.
  *
- * Loaders hand values on as stored, without checking their shape; only an absent key or a
- * null, false, 0 or empty-text value is replaced by the default.
+ * Loaders answer records every screen can use, whatever the file holds (`stored/`); each stands
+ * for the value it was made from. Only an absent key or a null, false, 0 or empty-text value is
+ * replaced by the default, which then stands for the file's value.
  *
  * Savers write the records as they were stored with the user's changes applied (`storedForm`).
  * Where a save would still drop something from the file that the page could not use (a record
@@ -17,8 +18,13 @@
 import { KeyValueStore } from '../store/KeyValueStore';
 import { DEFAULT_TARGETS, createDefaultMeals } from './records';
 import type { Food, MacroTargets, Meal } from './records';
-import { dropsUnusableParts } from './storedFields';
-import { storedForm } from './storedForm';
+import { repairMealList } from './stored/repairMealList';
+import type { MealListRepair } from './stored/repairMealList';
+import { dropsUnusableParts } from './stored/storedFields';
+import { storedForm } from './stored/storedForm';
+import type { Stored } from './stored/storedForm';
+import { usableFoods, usableMeals, usableTargets } from './stored/usableStoredData';
+import type { StoredMeal } from './stored/usableStoredData';
 
 const FOODS_FILE = 'foods.json';
 const MEALS_FILE = 'meals.json';
@@ -46,43 +52,52 @@ async function fillIfMissing(store: KeyValueStore, key: string, value: unknown):
   await store.save();
 }
 
-export function loadFoods(): Promise<Food[]> {
-  return loadValue(FOODS_FILE, 'foods', 'Error reading foods:', () => []);
+export async function loadFoods(): Promise<Stored<Food>[]> {
+  return usableFoods(await loadValue(FOODS_FILE, 'foods', 'Error reading foods:', () => []));
 }
 
-export function saveFoods(foods: Food[]): Promise<void> {
+export function saveFoods(foods: readonly Food[]): Promise<void> {
   return saveValue(FOODS_FILE, 'foods', foods, 'Error saving foods:');
 }
 
-/** A stored empty list is answered as it is; the state turns it into the four meals. */
-export function loadTodayMeals(): Promise<Meal[]> {
-  return loadValue(MEALS_FILE, 'meals', 'Error reading today meals:', createDefaultMeals);
+/** Today's meals, and how the stored list became the day's four (see `repairMealList`). */
+export interface LoadedMeals {
+  meals: StoredMeal[];
+  /** "merged": the list is new and is to be saved during the start-up load. */
+  outcome: MealListRepair['outcome'];
 }
 
-export function saveTodayMeals(meals: Meal[]): Promise<void> {
+export async function loadTodayMeals(): Promise<LoadedMeals> {
+  const stored = await loadValue(MEALS_FILE, 'meals', 'Error reading today meals:', createDefaultMeals);
+  const repair = repairMealList(stored);
+  if (repair.outcome === 'unreadable') console.error('Error parsing saved meals:', repair.error);
+  return { meals: usableMeals(repair, stored), outcome: repair.outcome };
+}
+
+export function saveTodayMeals(meals: readonly Meal[]): Promise<void> {
   return saveValue(MEALS_FILE, 'meals', meals, 'Error saving today meals:');
 }
 
-export function loadDailyTargets(): Promise<MacroTargets> {
-  return loadValue(TARGETS_FILE, 'targets', 'Error reading daily targets:', () => ({
-    ...DEFAULT_TARGETS,
-  }));
+export async function loadDailyTargets(): Promise<Stored<MacroTargets>> {
+  const makeDefault = () => ({ ...DEFAULT_TARGETS });
+  return usableTargets(await loadValue(TARGETS_FILE, 'targets', 'Error reading daily targets:', makeDefault));
 }
 
 export function saveDailyTargets(targets: MacroTargets): Promise<void> {
   return saveValue(TARGETS_FILE, 'targets', targets, 'Error saving daily targets:');
 }
 
-async function loadValue<T>(
+/** The stored value, whatever it is, or the default when nothing is stored or it cannot be read. */
+async function loadValue(
   file: string,
   key: string,
   errorMessage: string,
-  makeDefault: () => T,
-): Promise<T> {
+  makeDefault: () => unknown,
+): Promise<unknown> {
   try {
     const store = await KeyValueStore.load(file);
     const value = await store.get(key);
-    return value ? (value as T) : makeDefault();
+    return value || makeDefault();
   } catch (error) {
     console.error(errorMessage, error);
     return makeDefault();

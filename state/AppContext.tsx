@@ -1,14 +1,13 @@
 /**
  * The interface's one shared state: the food database, today's meals, the daily targets, the
- * loading flag and the two dialogs' open state. `AppProvider` loads the stored values once,
- * repairs the meal list, and from then on saves every change of the foods, the meals or the
- * targets through the storage routines. Screens read it with `useAppContext` and change it only
- * through its operations; totals and other derived values are computed where they are shown.
+ * loading flag and the two dialogs' open state. `AppProvider` loads the stored values once, and
+ * from then on saves every change of the foods, the meals or the targets through the storage
+ * routines. Screens read it with `useAppContext` and change it only through its operations;
+ * totals and other derived values are computed where they are shown.
  */
 import { createContext, useContext, useEffect, useMemo, useReducer } from 'react';
 import type { ReactNode } from 'react';
-import { createDefaultMeals } from '../nutrition/records';
-import type { Food, MacroTargets, MealEntry } from '../nutrition/records';
+import type { Food, MacroTargets, Meal, MealEntry } from '../nutrition/records';
 import {
   initializeStorage,
   loadDailyTargets,
@@ -18,13 +17,18 @@ import {
   saveFoods,
   saveTodayMeals,
 } from '../nutrition/storage';
+import { emptyDay } from '../nutrition/stored/usableStoredData';
 import { appReducer, createInitialState } from './appReducer';
 import type { AppAction, AppState } from './appReducer';
-import { repairMealList } from './repairMealList';
-import { usableFoods, usableMeals, usableTargets } from './usableStoredData';
 
-/** The state's fields (see `AppState`) and the operations that change them. */
-export interface AppContextValue extends AppState {
+/**
+ * The state's fields (see `AppState`) as the screens read them, and the operations that change
+ * them. What a record was stored as is the state's business, so the screens see plain records.
+ */
+export interface AppContextValue extends Omit<AppState, 'foods' | 'meals' | 'dailyTargets'> {
+  foods: Food[];
+  meals: Meal[];
+  dailyTargets: MacroTargets;
   addFood: (food: Food) => void;
   updateFood: (food: Food) => void;
   deleteFood: (id: string) => void;
@@ -90,7 +94,7 @@ function createOperations(dispatch: (action: AppAction) => void): Operations {
       dispatch({ type: 'removeFoodFromMeal', mealIndex, entryId }),
     resetDay: async () => {
       console.info('resetDay function in AppContext called');
-      const freshMeals = createDefaultMeals();
+      const freshMeals = emptyDay();
       console.info('freshMeals created:', freshMeals);
       dispatch({ type: 'mealsReplaced', meals: freshMeals });
       console.info('setMeals called with freshMeals');
@@ -107,23 +111,19 @@ function createOperations(dispatch: (action: AppAction) => void): Operations {
 }
 
 /**
- * The start-up load. The storage routines answer defaults instead of failing and the repair
- * reports instead of throwing, so this always reaches the end of loading. Whatever the files
- * hold, the state takes records the screens can show (`usableStoredData.ts`).
+ * The start-up load. The storage routines answer defaults instead of failing and records the
+ * screens can show whatever the files hold, so this always reaches the end of loading.
  */
 async function loadStoredState(dispatch: (action: AppAction) => void): Promise<void> {
   await initializeStorage();
 
   // Taken even when empty: the list stands for what the file held, which is written back as it was.
-  dispatch({ type: 'foodsLoaded', foods: usableFoods(await loadFoods()) });
+  dispatch({ type: 'foodsLoaded', foods: await loadFoods() });
 
-  const storedMeals = await loadTodayMeals();
-  const repair = repairMealList(storedMeals);
-  if (repair.outcome === 'unreadable') console.error('Error parsing saved meals:', repair.error);
-  const meals = usableMeals(repair, storedMeals);
+  const { meals, outcome } = await loadTodayMeals();
   dispatch({ type: 'mealsReplaced', meals });
-  if (repair.outcome === 'merged') await saveTodayMeals(meals);
+  if (outcome === 'merged') await saveTodayMeals(meals);
 
-  dispatch({ type: 'dailyTargetsLoaded', dailyTargets: usableTargets(await loadDailyTargets()) });
+  dispatch({ type: 'dailyTargetsLoaded', dailyTargets: await loadDailyTargets() });
   dispatch({ type: 'loadingFinished' });
 }

@@ -15,10 +15,7 @@
  * same page in the same state, interleaved with the measures.
  */
 import { performance } from 'node:perf_hooks';
-import { startProgram, type RunningProgram } from '../../tests/e2e/harness';
-import { PageDriver } from '../../tests/e2e/pageDriver';
-import { makeHome } from '../../tests/e2e/programProcess';
-import type { Display } from '../../tests/e2e/xDisplay';
+import { type Display, makeHome, PageDriver, type RunningProgram, startProgram } from '../../testing/program/harness';
 import type { LargeDay } from './largeDay';
 import { storeFiles } from './largeDay';
 

@@ -13,12 +13,11 @@
  */
 import { performance } from 'node:perf_hooks';
 import { afterAll, beforeAll, test } from 'vitest';
-import { startDisplay, type Display } from '../../tests/e2e/xDisplay';
+import { type Display, programPath, startDisplay } from '../../testing/program/harness';
 import { figure, heading, line, ratio, summarize } from './figures';
 import { largeDay } from './largeDay';
 import { elapsed, mealAddButton, startOnLargeDay, type EventTimes, type PageProbe } from './pageLatency';
 import { byProcess, cpuMs, floorPath, interleavedStarts, pssMiB, ussMiB } from './startUp';
-import { programPath } from '../../tests/e2e/programProcess';
 
 const knob = (name: string, fallback: number) => Number(process.env[name] ?? fallback);
 const parts = new Set((process.env.FUELOG_BENCH_PARTS ?? 'startup,keys,add,dialog').split(','));

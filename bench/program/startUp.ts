@@ -18,9 +18,16 @@ import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { applicationId, makeHome, programEnvironment, programPath, repositoryRoot } from '../../tests/e2e/programProcess';
-import { GiveUp, poll } from '../../tests/e2e/poll';
-import type { Display } from '../../tests/e2e/xDisplay';
+import {
+  applicationId,
+  type Display,
+  GiveUp,
+  makeHome,
+  poll,
+  programEnvironment,
+  programPath,
+  repositoryRoot,
+} from '../../testing/program/harness';
 import {
   processTree,
   totalCpuMs,

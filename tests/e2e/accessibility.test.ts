@@ -3,8 +3,7 @@ import { createRequire } from 'node:module';
 import { afterAll, describe, expect, test } from 'vitest';
 import { blockingFindings, findingsOf, REPORTED_ONLY, type Finding, type Violation } from '../../testing/axeFindings';
 import { chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
-import type { PageDriver } from './pageDriver';
-import { programPerTest, screenshotPath, type DataFiles } from './startWithData';
+import { type DataFiles, type PageDriver, programPerTest, screenshotPath } from '../../testing/program/harness';
 
 // The real web view, checked by axe-core injected through WebDriver on every screen and dialog,
 // and worked with the keyboard alone: real key presses on the window, one flow per dialog kind.

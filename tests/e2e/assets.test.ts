@@ -1,6 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { shareOneProgram } from './harness';
-import { rootOrigin } from './programProcess';
+import { rootOrigin, shareOneProgram } from '../../testing/program/harness';
 
 // One program for the file: each test works on files of its own.
 const shared = shareOneProgram();

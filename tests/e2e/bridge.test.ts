@@ -1,7 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { shareOneProgram, startProgram } from './harness';
-import { poll } from './poll';
-import { makeHome } from './programProcess';
+import { makeHome, poll, shareOneProgram, startProgram } from '../../testing/program/harness';
 
 // One program for the file: each test works on files of its own.
 const shared = shareOneProgram();

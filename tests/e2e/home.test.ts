@@ -1,9 +1,14 @@
 import { describe, expect, test } from 'vitest';
 import { chickenBreast, chickenBreast150g, chickpeas } from '../../testing/sampleFoods';
-import { startProgram } from './harness';
-import { poll } from './poll';
-import { PageDriver } from './pageDriver';
-import { displayForFile, screenshotPath, startWithData, type DataFiles } from './startWithData';
+import {
+  type DataFiles,
+  displayForFile,
+  PageDriver,
+  poll,
+  screenshotPath,
+  startProgram,
+  startWithData,
+} from '../../testing/program/harness';
 
 // A person's flows on the home screen of the real program: real pointer clicks and key presses
 // on the window, texts read from the page, and the store files read from disk.

@@ -3,12 +3,20 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSyn
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { startProgram, type RunningProgram } from './harness';
-import { PageDriver } from './pageDriver';
-import { poll } from './poll';
-import { applicationId, repositoryRoot, spawnProgram, type ProgramProcess } from './programProcess';
-import { startDisplay, type Display } from './xDisplay';
-import { pixelsOfColour, windowIcons } from './windowImages';
+import {
+  applicationId,
+  type Display,
+  PageDriver,
+  pixelsOfColour,
+  poll,
+  type ProgramProcess,
+  repositoryRoot,
+  type RunningProgram,
+  spawnProgram,
+  startDisplay,
+  startProgram,
+  windowIcons,
+} from '../../testing/program/harness';
 
 // What `make install` puts down, installed from this build into a staging folder (DESTDIR)
 // the way scripts/install does it, then started from there and removed again.

@@ -1,11 +1,18 @@
 import { existsSync, readdirSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { startProgram, type RunningProgram } from './harness';
-import { GiveUp, poll } from './poll';
-import { gtkComplaint, spawnProgram, type ProgramProcess } from './programProcess';
-import { startSessionBus } from './sessionBus';
-import { startDisplay, type Display } from './xDisplay';
+import {
+  type Display,
+  GiveUp,
+  gtkComplaint,
+  poll,
+  type ProgramProcess,
+  type RunningProgram,
+  spawnProgram,
+  startDisplay,
+  startProgram,
+  startSessionBus,
+} from '../../testing/program/harness';
 
 let display: Display;
 const cleanups: Array<() => Promise<void> | void> = [];

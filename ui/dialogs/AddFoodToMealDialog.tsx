@@ -2,7 +2,8 @@ import '../styles/search.css';
 import { useEffect, useMemo, useRef, useState, type ChangeEvent, type FormEvent } from 'react';
 import type { Food, MealEntry } from '../../nutrition/records';
 import { makeMealEntry, numberText, readTypedNumber, scalePortion, zeroTotals } from '../../nutrition/numberRules';
-import { choiceAfterSearchChange, foodSearch, quantityFieldReplacement } from './addFoodRules';
+import { numberFieldReplacement } from '../forms/numberFieldText';
+import { choiceAfterSearchChange, foodSearch } from './addFoodRules';
 import { FoodSearchResults } from './FoodSearchResults';
 import { ModalFrame } from './ModalFrame';
 
@@ -78,7 +79,7 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods }: AddFoodToMea
     const fieldText = event.target.value;
     const quantity = readTypedNumber(fieldText);
     setPortionQuantity(quantity);
-    const replacement = quantityFieldReplacement(fieldText, quantity);
+    const replacement = numberFieldReplacement(fieldText, quantity, 'empty');
     if (replacement !== null && quantityInput.current !== null) quantityInput.current.value = replacement;
   };
 

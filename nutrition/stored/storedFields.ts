@@ -2,10 +2,10 @@
  * What each stored record's fields must hold for the page to use them, and what a stored value
  * holds beyond that. The three files may come from an older version, a hand edit or a sync tool,
  * so any JSON value can sit in any field; the page shows such data soundly (see
- * `state/usableStoredData.ts`) and keeps what it cannot use, in the records it writes back or in
- * a copy beside the file (see `storage.ts`).
+ * `usableStoredData.ts`) and keeps what it cannot use, in the records it writes back
+ * (`storedForm.ts`) or in a copy beside the file (see `../storage.ts`).
  */
-import { DEFAULT_MEALS } from './records';
+import { DEFAULT_MEALS } from '../records';
 
 export type FieldKind = 'text' | 'amount';
 
@@ -40,8 +40,11 @@ export const TARGET_FIELDS: Readonly<Record<string, FieldKind>> = Object.freeze(
 
 const DAY_MEAL_NAMES: readonly unknown[] = DEFAULT_MEALS.map((meal) => meal.name);
 
+/** A JSON object as stored: any field may hold any value. */
+export type StoredRecord = Record<string, unknown>;
+
 /** A JSON object: the only kind of value that can be a record. */
-export function isStoredRecord(value: unknown): value is Record<string, unknown> {
+export function isStoredRecord(value: unknown): value is StoredRecord {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
@@ -64,7 +67,7 @@ export function unusableParts(key: string, value: unknown): string[] {
   const keepIfItHoldsData = (field: string, piece: unknown) => {
     if (holdsTextOrNumber(piece)) keep(field, piece);
   };
-  const recordParts = (record: Record<string, unknown>, fields: Readonly<Record<string, FieldKind>>) => {
+  const recordParts = (record: StoredRecord, fields: Readonly<Record<string, FieldKind>>) => {
     for (const [field, piece] of Object.entries(record)) {
       const kind = Object.hasOwn(fields, field) ? fields[field] : undefined;
       if (kind === undefined) keep(field, piece);

@@ -1,26 +1,29 @@
 /**
- * The one step at start-up that turns what the three files hold into records every screen can
- * show, whatever JSON sits in them: an amount that is not a finite number counts as 0, a target
- * that is missing or not a number takes its default, a text field holding another kind of value
- * shows that value as text, and a list member that is not a record is left out of view. Each
- * list and record made here remembers the stored value it came from (`storedForm.ts`), so what
- * the page cannot use stays in the file until the user changes that data.
+ * The one step that turns what the three files hold into records every screen can show,
+ * whatever JSON sits in them: an amount that is not a finite number counts as 0, a target that
+ * is missing or not a number takes its default, a text field holding another kind of value shows
+ * that value as text, and a list member that is not a record is left out of view. Each list and
+ * record made here remembers the stored value it came from (`storedForm.ts`), so what the page
+ * cannot use stays in the file until the user changes that data.
  */
-import { DEFAULT_TARGETS, createDefaultMeals } from '../nutrition/records';
-import type { Food, MacroTargets, Meal, MealEntry } from '../nutrition/records';
-import { ENTRY_FIELDS, FOOD_FIELDS, TARGET_FIELDS, isStoredRecord, isUsable } from '../nutrition/storedFields';
-import type { FieldKind } from '../nutrition/storedFields';
-import { rememberStoredList, rememberStoredRecord } from '../nutrition/storedForm';
+import { DEFAULT_MEALS, DEFAULT_TARGETS } from '../records';
+import type { Food, MacroTargets, MealEntry } from '../records';
 import type { MealListRepair } from './repairMealList';
+import { ENTRY_FIELDS, FOOD_FIELDS, TARGET_FIELDS, isStoredRecord, isUsable } from './storedFields';
+import type { FieldKind, StoredRecord } from './storedFields';
+import { listFromStored, madeByPage, recordFromStored } from './storedForm';
+import type { Stored } from './storedForm';
 
-type StoredRecord = Record<string, unknown>;
+/** A meal as the state holds it: its entries are stored records as well. */
+export type StoredMeal = Stored<{ name: string; foods: Stored<MealEntry>[] }>;
+
 type FieldTable = Readonly<Record<string, FieldKind>>;
 type IdGiver = (stored: unknown) => string;
 
-export function usableFoods(stored: unknown): Food[] {
+export function usableFoods(stored: unknown): Stored<Food>[] {
   const records = recordsIn(stored);
   const giveId = idGiver(records, 'unidentified-food-');
-  return rememberStoredList(records.map((record) => identified<Food>(record, FOOD_FIELDS, giveId)), stored);
+  return listFromStored(records.map((record) => identified<Food>(record, FOOD_FIELDS, giveId)), stored);
 }
 
 /**
@@ -28,23 +31,27 @@ export function usableFoods(stored: unknown): Food[] {
  * stand in for an unreadable one, stand for the stored value until the user changes the day; a
  * merged list is new and is saved during the start-up load.
  */
-export function usableMeals(repair: MealListRepair, stored: unknown): Meal[] {
-  if (repair.outcome === 'unreadable') return rememberStoredList(createDefaultMeals(), stored);
-  const storedMeals = repair.meals as unknown as StoredRecord[];
-  const entryLists = storedMeals.map((meal) => recordsIn(meal.foods));
+export function usableMeals(repair: MealListRepair, stored: unknown): StoredMeal[] {
+  if (repair.outcome === 'unreadable') return listFromStored(emptyDay(), stored);
+  const entryLists = repair.meals.map((meal) => recordsIn(meal.foods));
   const giveId = idGiver(entryLists.flat(), 'unidentified-entry-');
-  const meals = storedMeals.map((meal, position) => usableMeal(meal, entryLists[position], giveId));
-  return repair.outcome === 'kept' ? rememberStoredList(meals, stored) : meals;
+  const meals = repair.meals.map((meal, position) => usableMeal(meal, entryLists[position], giveId));
+  return repair.outcome === 'kept' ? listFromStored(meals, stored) : meals;
 }
 
-export function usableTargets(stored: unknown): MacroTargets {
+export function usableTargets(stored: unknown): Stored<MacroTargets> {
   const record = isStoredRecord(stored) ? stored : {};
-  return rememberStoredRecord(usableFields<MacroTargets>(record, TARGET_FIELDS, DEFAULT_TARGETS), stored);
+  return recordFromStored(usableFields<MacroTargets>(record, TARGET_FIELDS, DEFAULT_TARGETS), stored);
 }
 
-function usableMeal(meal: StoredRecord, storedEntries: StoredRecord[], giveId: IdGiver): Meal {
+/** The day's four meals, empty, as the page makes them. */
+export function emptyDay(): StoredMeal[] {
+  return DEFAULT_MEALS.map((meal) => madeByPage({ name: meal.name, foods: [] }));
+}
+
+function usableMeal(meal: StoredRecord, storedEntries: StoredRecord[], giveId: IdGiver): StoredMeal {
   const entries = storedEntries.map((entry) => identified<MealEntry>(entry, ENTRY_FIELDS, giveId));
-  return rememberStoredRecord({ name: shownText(meal.name), foods: rememberStoredList(entries, meal.foods) }, meal);
+  return recordFromStored({ name: shownText(meal.name), foods: listFromStored(entries, meal.foods) }, meal);
 }
 
 /** The members of a stored list that are records; none when the value is not a list. */
@@ -53,8 +60,8 @@ function recordsIn(stored: unknown): StoredRecord[] {
 }
 
 /** A food or entry made usable, with the id it goes by in this run. */
-function identified<T extends { id: string }>(record: StoredRecord, fields: FieldTable, giveId: IdGiver): T {
-  return rememberStoredRecord({ ...usableFields<T>(record, fields), id: giveId(record.id) }, record);
+function identified<T extends { id: string }>(record: StoredRecord, fields: FieldTable, giveId: IdGiver): Stored<T> {
+  return recordFromStored({ ...usableFields<T>(record, fields), id: giveId(record.id) }, record);
 }
 
 /** The record's known fields in their order, each of its kind; an amount's stand-in is `defaults`' or 0. */
