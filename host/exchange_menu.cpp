@@ -45,6 +45,17 @@ ExchangeMenu::~ExchangeMenu() {
   close_message();
 }
 
+std::string_view ExchangeMenu::title_of(MenuAction action) {
+  switch (action) {
+    case MenuAction::ExportBackup: return "Export Backup";
+    case MenuAction::ExportDaysCsv: return "Export Days as CSV";
+    case MenuAction::ExportEntriesCsv: return "Export Entries as CSV";
+    case MenuAction::ImportBackup: return "Import Backup";
+    case MenuAction::ImportFoodsCsv: return "Import Foods from CSV";
+    default: return kProductName;
+  }
+}
+
 bool ExchangeMenu::handles(MenuAction action) {
   switch (action) {
     case MenuAction::ExportBackup:
@@ -67,21 +78,22 @@ void ExchangeMenu::perform(MenuAction action) {
     return;
   }
   const auto now = std::chrono::system_clock::now();
+  title_ = std::string(title_of(action));
   switch (action) {
     case MenuAction::ExportBackup:
-      return choose_file("Export Backup", GTK_FILE_CHOOSER_ACTION_SAVE, "_Export",
+      return choose_file(GTK_FILE_CHOOSER_ACTION_SAVE, "_Export",
                          suggested_file_name(ExportKind::Backup, now), "Fuelog backups (JSON)", "*.json",
                          [this](const std::string& path) { export_to(ExportKind::Backup, path); });
     case MenuAction::ExportDaysCsv:
-      return choose_file("Export Days as CSV", GTK_FILE_CHOOSER_ACTION_SAVE, "_Export",
+      return choose_file(GTK_FILE_CHOOSER_ACTION_SAVE, "_Export",
                          suggested_file_name(ExportKind::DaysCsv, now), "CSV files", "*.csv",
                          [this](const std::string& path) { export_to(ExportKind::DaysCsv, path); });
     case MenuAction::ExportEntriesCsv:
-      return choose_file("Export Entries as CSV", GTK_FILE_CHOOSER_ACTION_SAVE, "_Export",
+      return choose_file(GTK_FILE_CHOOSER_ACTION_SAVE, "_Export",
                          suggested_file_name(ExportKind::EntriesCsv, now), "CSV files", "*.csv",
                          [this](const std::string& path) { export_to(ExportKind::EntriesCsv, path); });
     case MenuAction::ImportBackup:
-      return choose_file("Import Backup", GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "", "Fuelog backups (JSON)",
+      return choose_file(GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "", "Fuelog backups (JSON)",
                          "*.json", [this](const std::string& path) {
                            // Reading and checking a large file takes a moment; the window stays live.
                            std::thread([path, alive = std::weak_ptr<bool>(alive_), this] {
@@ -94,20 +106,24 @@ void ExchangeMenu::perform(MenuAction action) {
                            }).detach();
                          });
     case MenuAction::ImportFoodsCsv:
-      return choose_file("Import Foods from CSV", GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "", "CSV files", "*.csv",
+      return choose_file(GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "", "CSV files", "*.csv",
                          [this](const std::string& path) { add_foods(path); });
     default: return;
   }
 }
 
-void ExchangeMenu::choose_file(const std::string& title, GtkFileChooserAction mode, const std::string& accept,
+void ExchangeMenu::choose_file(GtkFileChooserAction mode, const std::string& accept,
                                const std::string& suggested_name, const std::string& filter_name,
                                const char* pattern, FileChosen chosen) {
   MainWindow* window = window_();
   chooser_ = g_object_ptr<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
-      title.c_str(), window != nullptr ? window->window() : nullptr, mode, accept.c_str(), "_Cancel"));
+      title_.c_str(), window != nullptr ? window->window() : nullptr, mode, accept.c_str(), "_Cancel"));
   GtkFileChooser* file_chooser = GTK_FILE_CHOOSER(chooser_.get());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser_.get()), TRUE);
+  // The home folder rather than the folder the program was started from, which for a program
+  // started from a terminal could be anywhere.
+  auto home = g_object_ptr<GFile>::adopt(g_file_new_for_path(g_get_home_dir()));
+  gtk_file_chooser_set_current_folder(file_chooser, home.get(), nullptr);
   if (!suggested_name.empty()) gtk_file_chooser_set_current_name(file_chooser, suggested_name.c_str());
   // The filter lists the files of the kind; "All files" lets one named otherwise be chosen.
   GtkFileFilter* kind = gtk_file_filter_new();
@@ -179,7 +195,7 @@ void ExchangeMenu::confirm_backup(const std::string& path, std::shared_ptr<const
       "Your data as they are now are first copied to a folder named import-… in the backups folder of the data "
       "directory.",
       base_name(path).c_str(), backup_contents(*backup).c_str(), backup->exported_at.c_str());
-  gtk_window_set_title(GTK_WINDOW(message), "Import Backup");
+  gtk_window_set_title(GTK_WINDOW(message), title_.c_str());
   gtk_dialog_add_buttons(GTK_DIALOG(message), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace", kResponseReplace, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(message), GTK_RESPONSE_CANCEL);
   answered_ = [this, path, backup](int response) {
@@ -236,12 +252,13 @@ void ExchangeMenu::tell(const std::string& text) {
   if (MainWindow* window = window_()) window->show_notice(text);
 }
 
-void ExchangeMenu::show_error(const std::string& title, const std::string& text) {
-  g_info("%s: %s", title.c_str(), text.c_str());
+void ExchangeMenu::show_error(const std::string& heading, const std::string& text) {
+  g_info("%s: %s: %s", title_.c_str(), heading.c_str(), text.c_str());
   GtkWidget* message =
-      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", title.c_str());
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", heading.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "%s", text.c_str());
-  gtk_window_set_title(GTK_WINDOW(message), std::string(kProductName).c_str());
+  // Titled as the menu item it answers, so that it is told apart from the main window.
+  gtk_window_set_title(GTK_WINDOW(message), title_.c_str());
   answered_ = nullptr;
   show_message(message);
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "exchange/backup_file.hpp"
 #include "host/core/exchange_jobs.hpp"
@@ -38,7 +39,9 @@ public:
 
 private:
   using FileChosen = std::function<void(const std::string& path)>;
-  void choose_file(const std::string& title, GtkFileChooserAction mode, const std::string& accept,
+  // The item's name without its ellipsis: the title of its dialogs.
+  static std::string_view title_of(MenuAction action);
+  void choose_file(GtkFileChooserAction mode, const std::string& accept,
                    const std::string& suggested_name, const std::string& filter_name, const char* pattern,
                    FileChosen chosen);
   void export_to(ExportKind kind, const std::string& path);
@@ -46,7 +49,7 @@ private:
   void replace_with_backup(const std::string& path, const exchange::Backup& backup);
   void add_foods(const std::string& path);
   void tell(const std::string& text);
-  void show_error(const std::string& title, const std::string& text);
+  void show_error(const std::string& heading, const std::string& text);
   void show_message(GtkWidget* message);
   void close_message();
   std::optional<std::string> data_directory_or_tell(const std::string& title);
@@ -54,6 +57,7 @@ private:
   store::StoreService& store_;
   store::DataDirectoryResolver data_directory_;
   std::function<MainWindow*()> window_;
+  std::string title_;
   // The one dialog at a time, and what its answer does.
   g_object_ptr<GtkFileChooserNative> chooser_;
   SignalConnection chooser_response_;
