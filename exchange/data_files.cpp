@@ -46,14 +46,16 @@ bool holds_nothing(const json::Value& value) {
 
 Result<std::vector<std::string>> month_files(store::FileSystem& file_system, const std::string& data_directory) {
   const std::string folder = data_directory + "/" + std::string(kHistoryFolder);
-  store::OsResult<std::vector<std::string>> names = file_system.list_directory(folder);
-  if (!names) {
-    if (store::failed_with(names, ENOENT)) return std::vector<std::string>();
-    return Unexpected(std::string(kHistoryFolder) + " cannot be read: " + store::os_error_text(names.error()));
+  store::OsResult<std::vector<store::DirectoryEntry>> entries = file_system.list_directory(folder);
+  if (!entries) {
+    if (store::failed_with(entries, ENOENT)) return std::vector<std::string>();
+    return Unexpected(std::string(kHistoryFolder) + " cannot be read: " + store::os_error_text(entries.error()));
   }
   std::vector<std::string> months;
-  for (const std::string& name : *names) {
-    if (is_month_file_name(name)) months.push_back(std::string(kHistoryFolder) + "/" + name);
+  for (const store::DirectoryEntry& entry : *entries) {
+    if (entry.kind != store::FileKind::directory && is_month_file_name(entry.name)) {
+      months.push_back(std::string(kHistoryFolder) + "/" + entry.name);
+    }
   }
   std::sort(months.begin(), months.end());
   return months;

@@ -298,10 +298,10 @@ public:
 
   // Journal files that a crash left half-written.
   void remove_journal_temporaries() {
-    const OsResult<std::vector<std::string>> names = fs_.list_directory(directory_);
-    if (!names) return;
-    for (const std::string& name : *names) {
-      if (store::is_temporary_of(name, kImportJournalName)) (void)fs_.remove(path(name));
+    const OsResult<std::vector<store::DirectoryEntry>> entries = fs_.list_directory(directory_);
+    if (!entries) return;
+    for (const store::DirectoryEntry& entry : *entries) {
+      if (store::is_temporary_of(entry.name, kImportJournalName)) (void)fs_.remove(path(entry.name));
     }
   }
 

@@ -18,6 +18,17 @@ OsResult<void> result_of(int status) {
   return {};
 }
 
+FileKind kind_of(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::regular;
+  if (S_ISDIR(mode)) return FileKind::directory;
+  if (S_ISLNK(mode)) return FileKind::symbolic_link;
+  return FileKind::other;
+}
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
 }  // namespace
 
 OsResult<FileContents> PosixFileSystem::read_file(const std::string& path) {
@@ -39,6 +50,26 @@ OsResult<FileContents> PosixFileSystem::read_file(const std::string& path) {
     }
     if (count == 0) return contents;
     contents.bytes.append(chunk.data(), static_cast<std::size_t>(count));
+  }
+}
+
+OsResult<std::vector<DirectoryEntry>> PosixFileSystem::list_directory(const std::string& path) {
+  const std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(path.c_str()));
+  if (!directory) return Unexpected(os_error(errno));
+  std::vector<DirectoryEntry> entries;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(directory.get());
+    if (entry == nullptr) {
+      if (errno != 0) return Unexpected(os_error(errno));
+      return entries;
+    }
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    struct stat status {};
+    // Gone since the listing read it: not an entry any more.
+    if (::fstatat(::dirfd(directory.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    entries.push_back({std::string(name), kind_of(status.st_mode)});
   }
 }
 
@@ -83,22 +114,6 @@ OsResult<void> PosixFileSystem::remove(const std::string& path) { return result_
 
 OsResult<void> PosixFileSystem::link(const std::string& existing, const std::string& new_name) {
   return result_of(::link(existing.c_str(), new_name.c_str()));
-}
-
-OsResult<std::vector<std::string>> PosixFileSystem::list_directory(const std::string& path) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path.c_str()), &::closedir);
-  if (!directory) return Unexpected(os_error(errno));
-  std::vector<std::string> names;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(directory.get());
-    if (entry == nullptr) {
-      if (errno != 0) return Unexpected(os_error(errno));
-      return names;
-    }
-    const std::string_view name(entry->d_name);
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
 }
 
 }  // namespace fuelog::store

@@ -18,6 +18,13 @@ struct FileContents {
   mode_t mode = 0;  // the permission bits
 };
 
+enum class FileKind { regular, directory, symbolic_link, other };
+
+struct DirectoryEntry {
+  std::string name;
+  FileKind kind = FileKind::other;  // of the entry itself: a link is a link
+};
+
 class FileSystem {
 public:
   virtual ~FileSystem() = default;
@@ -25,6 +32,9 @@ public:
   // The whole of a regular file: ENOENT when there is none, EISDIR or EINVAL when the name is
   // not a regular file.
   virtual OsResult<FileContents> read_file(const std::string& path) = 0;
+
+  // The entries of a directory, "." and ".." left out, in no particular order.
+  virtual OsResult<std::vector<DirectoryEntry>> list_directory(const std::string& path) = 0;
 
   // mkdir with 0777, narrowed by the process's file-creation mask.
   virtual OsResult<void> make_directory(const std::string& path) = 0;
@@ -39,15 +49,13 @@ public:
   virtual OsResult<void> remove(const std::string& path) = 0;
   // A second name for an existing file; fails with EEXIST when the new name is taken.
   virtual OsResult<void> link(const std::string& existing, const std::string& new_name) = 0;
-  // The names in a directory, without "." and "..", in no particular order; ENOENT when there is
-  // no such directory.
-  virtual OsResult<std::vector<std::string>> list_directory(const std::string& path) = 0;
 };
 
 // The real calls. Not final: tests derive from it to fail one step and pass the rest through.
 class PosixFileSystem : public FileSystem {
 public:
   OsResult<FileContents> read_file(const std::string& path) override;
+  OsResult<std::vector<DirectoryEntry>> list_directory(const std::string& path) override;
   OsResult<void> make_directory(const std::string& path) override;
   OsResult<UniqueFd> create_exclusive(const std::string& path) override;
   OsResult<void> write_all(int fd, std::string_view bytes) override;
@@ -57,7 +65,6 @@ public:
   OsResult<void> sync_directory(const std::string& path) override;
   OsResult<void> remove(const std::string& path) override;
   OsResult<void> link(const std::string& existing, const std::string& new_name) override;
-  OsResult<std::vector<std::string>> list_directory(const std::string& path) override;
 };
 
 }  // namespace fuelog::store

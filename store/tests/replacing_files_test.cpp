@@ -71,10 +71,13 @@ TEST(PosixFileSystem, ListsADirectoryWithoutDotEntries) {
   write_file(directory / "a.json", "{}");
   std::filesystem::create_directory(directory / "sub");
   PosixFileSystem file_system;
-  OsResult<std::vector<std::string>> names = file_system.list_directory(directory.path());
-  ASSERT_TRUE(names);
-  std::sort(names->begin(), names->end());
-  EXPECT_EQ(*names, (std::vector<std::string>{"a.json", "sub"}));
+  const OsResult<std::vector<DirectoryEntry>> entries = file_system.list_directory(directory.path());
+  ASSERT_TRUE(entries);
+  std::vector<std::pair<std::string, FileKind>> names;
+  for (const DirectoryEntry& entry : *entries) names.emplace_back(entry.name, entry.kind);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::pair<std::string, FileKind>>{{"a.json", FileKind::regular},
+                                                                  {"sub", FileKind::directory}}));
   EXPECT_TRUE(failed_with(file_system.list_directory(directory / "missing"), ENOENT));
 }
 
