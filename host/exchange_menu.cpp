@@ -6,6 +6,7 @@
 
 #include "exchange/data_set.hpp"
 #include "host/core/identity.hpp"
+#include "host/message_window.hpp"
 #include "host/post_to_main.hpp"
 
 namespace fuelog::host {
@@ -284,11 +285,7 @@ void ExchangeMenu::show_message(GtkWidget* message) {
 
 void ExchangeMenu::close_message() {
   message_response_.disconnect();
-  if (!message_) return;
-  // As for the recovery's message: the tie to the parent is cut before the message goes.
-  gtk_window_set_transient_for(GTK_WINDOW(message_.get()), nullptr);
-  gtk_window_destroy(GTK_WINDOW(message_.get()));
-  message_.reset();
+  close_message_window(message_);
 }
 
 }  // namespace fuelog::host
