@@ -25,15 +25,6 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The data files that an import of a backup replaces: what the store must save and close first.
-bool is_data_file(const std::string& directory, const std::string& path) {
-  if (!path.starts_with(directory + "/")) return false;
-  const std::string name = path.substr(directory.size() + 1);
-  const std::string history = std::string(exchange::kHistoryFolder) + "/";
-  return name == exchange::kFoodsFile.name || name == exchange::kMealsFile.name ||
-         name == exchange::kTargetsFile.name || (name.starts_with(history) && name.ends_with(".json"));
-}
-
 }  // namespace
 
 ExchangeMenu::ExchangeMenu(store::StoreService& store, store::DataDirectoryResolver data_directory,
@@ -213,7 +204,8 @@ void ExchangeMenu::replace_with_backup(const std::string& path, const exchange::
   if (window != nullptr) window->hold_page_commands();
   // The open stores are written and let go of, so that nothing of theirs is written over the
   // imported files later.
-  if (Result<void> closed = store_.save_and_close([&](const std::string& file) { return is_data_file(*directory, file); });
+  if (Result<void> closed =
+          store_.save_and_close([&](const std::string& file) { return replaced_by_import(*directory, file); });
       !closed) {
     if (window != nullptr) window->hear_page_again();
     return show_error(title, "Your data could not be saved first, so nothing was changed: " + closed.error());
@@ -233,8 +225,9 @@ void ExchangeMenu::add_foods(const std::string& path) {
   if (!directory) return;
   MainWindow* window = window_();
   if (window != nullptr) window->hold_page_commands();
-  const std::string foods = *directory + "/" + std::string(exchange::kFoodsFile.name);
-  if (Result<void> closed = store_.save_and_close([&](const std::string& file) { return file == foods; }); !closed) {
+  if (Result<void> closed = store_.save_and_close(
+          [&](const std::string& file) { return replaced_by_import(*directory, file, ExchangeJob::ImportFoodsCsv); });
+      !closed) {
     if (window != nullptr) window->hear_page_again();
     return show_error(title, "The food database could not be saved first: " + closed.error());
   }

@@ -171,6 +171,18 @@ Result<std::string> import_foods_csv(store::StoreService& store, const std::stri
   return "Added " + counted(count, "food", "foods") + " from " + path;
 }
 
+bool replaced_by_import(const std::string& data_directory, const std::string& path, ExchangeJob job) {
+  // Compared as the store spells the paths of its stores.
+  const std::string directory = store::tidy_path(data_directory) + "/";
+  const std::string tidy = store::tidy_path(path);
+  if (!tidy.starts_with(directory)) return false;
+  const std::string name = tidy.substr(directory.size());
+  if (job == ExchangeJob::ImportFoodsCsv) return name == exchange::kFoodsFile.name;
+  const std::string history = std::string(exchange::kHistoryFolder) + "/";
+  return name == exchange::kFoodsFile.name || name == exchange::kMealsFile.name ||
+         name == exchange::kTargetsFile.name || (name.starts_with(history) && name.ends_with(".json"));
+}
+
 std::optional<std::string> finish_interrupted_import(const std::string& data_directory) {
   store::PosixFileSystem file_system;
   const Result<std::optional<std::string>> finished = exchange::finish_interrupted_import(file_system, data_directory);

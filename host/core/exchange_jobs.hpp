@@ -52,6 +52,12 @@ Result<std::string> import_backup(store::FileSystem& file_system, const std::str
 // what was done.
 Result<std::string> import_foods_csv(store::StoreService& store, const std::string& path, TimePoint now);
 
+// Whether the store file at `path` (as the store service names its stores) is one that an
+// import of `job` replaces: every data file for a backup, foods.json for foods from a CSV. The
+// store must save and close those stores first.
+bool replaced_by_import(const std::string& data_directory, const std::string& path,
+                        ExchangeJob job = ExchangeJob::ImportBackup);
+
 // Finishes an import that a crash interrupted; run with the data directory's lock held, before
 // any store file is read. Answers what the user should be told, if anything.
 std::optional<std::string> finish_interrupted_import(const std::string& data_directory);

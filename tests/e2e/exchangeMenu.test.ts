@@ -9,12 +9,14 @@ import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import {
   chooseMenuItem,
   type Display,
-  type PageDriver,
+  makeHome,
+  PageDriver,
   poll,
   repositoryRoot,
   type SessionBus,
   screenshotPath,
   startDisplay,
+  startProgram,
   startSessionBus,
   startWithData,
   type WindowInfo,
@@ -70,6 +72,20 @@ const usedData = {
 async function start(files: Record<string, Record<string, unknown> | string> = usedData): Promise<PageDriver> {
   const { page } = await startWithData(display, files, { sessionBus: bus.address });
   running = page;
+  return page;
+}
+
+/**
+ * Started on `usedData` with XDG_DATA_HOME spelt with a slash at its end, as some shells' setups
+ * leave it: the program then names its data directory with a double slash, and what it replaces
+ * must still be found among the stores it has open.
+ */
+async function startOnSlashEndedDataHome(): Promise<PageDriver> {
+  const home = makeHome(usedData);
+  const app = await startProgram({ display, home, sessionBus: bus.address, environment: { XDG_DATA_HOME: `${join(home, 'data')}/` } });
+  const page = new PageDriver(app, display);
+  running = page;
+  await page.loaded();
   return page;
 }
 
@@ -206,8 +222,8 @@ async function reloaded(page: PageDriver): Promise<void> {
 }
 
 describe('the File menu imports', () => {
-  test('Import Backup… asks first: Cancel changes nothing, Replace replaces the data and the window shows them at once', async () => {
-    const page = await start();
+  test('Import Backup… asks first: Cancel changes nothing, Replace replaces the data, the window shows them at once and the exit keeps them', async () => {
+    const page = await startOnSlashEndedDataHome();
     const path = join(page.app.home, 'imported backup.json');
     writeFileSync(path, JSON.stringify(importedBackup));
     const before = dataFiles(page);
@@ -246,6 +262,12 @@ describe('the File menu imports', () => {
     expect(readFileSync(join(kept, 'foods.json'), 'utf8')).toBe(before['foods.json']);
     expect(readFileSync(join(kept, 'history/2026-11.json'), 'utf8')).toBe(before['history/2026-11.json']);
     await page.app.program.logged(/told the user: Imported 1 food, 1 past day and 1 entry of today from /);
+
+    // The exit saves every store the program has open; none may still hold the data as they were.
+    const imported = dataFiles(page);
+    expect((await page.app.stop('SIGTERM')).code).toBe(0);
+    expect(dataFiles(page)).toEqual(imported);
+    expect(JSON.parse(imported['foods.json'] ?? 'null')).toEqual({ foods: [apple] });
   });
 
   test('Import Backup… of a file with a fault says what and where, and changes nothing', async () => {

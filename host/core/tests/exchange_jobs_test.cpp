@@ -173,5 +173,20 @@ TEST_F(CommandLineJob, FoodsFromACsvAreAddedToTheDatabase) {
   EXPECT_EQ(foods[2].as_object().at("unit"), json::Value("ml"));
 }
 
+TEST(ReplacedByImport, NamesTheStoresToSaveAndCloseHoweverTheDataDirectoryIsSpelt) {
+  for (const std::string directory : {"/home/a/.local/share/org.fuelog.Fuelog", "/home/a//.local/share/org.fuelog.Fuelog/"}) {
+    const std::string data = "/home/a/.local/share/org.fuelog.Fuelog/";
+    EXPECT_TRUE(replaced_by_import(directory, data + "foods.json"));
+    EXPECT_TRUE(replaced_by_import(directory, data + "meals.json"));
+    EXPECT_TRUE(replaced_by_import(directory, data + "targets.json"));
+    EXPECT_TRUE(replaced_by_import(directory, data + "history/2026-12.json"));
+    EXPECT_FALSE(replaced_by_import(directory, data + "foods.json.corrupt-20261216T083000Z"));
+    EXPECT_FALSE(replaced_by_import(directory, data + "backups/2026-12-16/foods.json"));
+    EXPECT_FALSE(replaced_by_import(directory, "/elsewhere/foods.json"));
+    EXPECT_TRUE(replaced_by_import(directory, data + "foods.json", ExchangeJob::ImportFoodsCsv));
+    EXPECT_FALSE(replaced_by_import(directory, data + "meals.json", ExchangeJob::ImportFoodsCsv));
+  }
+}
+
 }  // namespace
 }  // namespace fuelog::host
