@@ -140,27 +140,22 @@ describe.each([
     expect(bridge.writes).toEqual([{ path: file, contents: { [key]: value } }]);
   });
 
-  test('first keeps what it would drop that the page cannot use in a copy beside the file, under a free name', async () => {
-    vi.useFakeTimers({ toFake: ['Date'] });
-    vi.setSystemTime(new Date('2026-01-15T10:15:00.123Z'));
-    const copy = `${file}.corrupt-20260115T101500Z`;
-    const bridge = FakeHostBridge.install({
-      files: { [file]: { [key]: 'kept by hand' }, [copy]: { [key]: 'an earlier copy' } },
-    });
+  test('first keeps what it would drop that the page cannot use in a copy that the store names', async () => {
+    const bridge = FakeHostBridge.install({ files: { [file]: { [key]: 'kept by hand' } } });
     await save();
-    vi.useRealTimers();
+    const copy = `${file}.corrupt-1`;
+    expect(bridge.commandLog()).toEqual([`store.load ${file}`, `store.get ${key}`, `store.load ${file}`, `store.keepCopy ${key}`, `store.set ${key}`, 'store.save']);
     expect(bridge.writes).toEqual([
-      { path: `${copy}-1`, contents: { [key]: 'kept by hand' } },
+      { path: copy, contents: { [key]: 'kept by hand' } },
       { path: file, contents: { [key]: value } },
     ]);
-    expect(bridge.fileValue(copy, key)).toBe('an earlier copy');
-    expect(info.mock.calls).toEqual([['Kept data the page could not use in:', `${copy}-1`]]);
+    expect(info.mock.calls).toEqual([['Kept data the page could not use in:', copy]]);
   });
 
   test('writes nothing when the copy cannot be made', async () => {
     const bridge = FakeHostBridge.install({
       files: { [file]: { [key]: 'kept by hand' } },
-      failWhen: (request) => (String(request.payload.path).includes('.corrupt-') ? 'No space left on device (os error 28)' : undefined),
+      failWhen: (request) => (request.cmd === 'store.keepCopy' ? 'No space left on device (os error 28)' : undefined),
     });
     await save();
     expect(bridge.writes).toEqual([]);

@@ -1,6 +1,7 @@
 /**
  * The storage routines: how the page keeps the food database, today's meals and the daily
- * targets in three store files of one key each. Every routine opens its store by file name on
+ * targets in three store files of one key each, and the diary's past days in a store file per
+ * month (`dayRecord.ts`). Every routine opens its store by file name on
  * each run (a repeated opening answers the same store), sends its requests one after another,
  * catches its own failures, logs them and answers a default, so no storage failure reaches the
  * caller or the user.
@@ -16,6 +17,8 @@
  * as the store names its copy of an unreadable file: "<name>.corrupt-<UTC time>".
  */
 import { KeyValueStore } from '../store/KeyValueStore';
+import type { CalendarMonth } from './calendarDates';
+import { DAYS_KEY, HISTORY_FOLDER, monthFilePath, monthOfFileName } from './dayRecord';
 import { DEFAULT_TARGETS, createDefaultMeals } from './records';
 import type { Food, MacroTargets, Meal } from './records';
 import { repairMealList } from './stored/repairMealList';
@@ -56,8 +59,8 @@ export async function loadFoods(): Promise<Stored<Food>[]> {
   return usableFoods(await loadValue(FOODS_FILE, 'foods', 'Error reading foods:', () => []));
 }
 
-export function saveFoods(foods: readonly Food[]): Promise<void> {
-  return saveValue(FOODS_FILE, 'foods', foods, 'Error saving foods:');
+export async function saveFoods(foods: readonly Food[]): Promise<void> {
+  await saveValue(FOODS_FILE, 'foods', foods, 'Error saving foods:');
 }
 
 /** Today's meals, and how the stored list became the day's four (see `repairMealList`). */
@@ -74,8 +77,8 @@ export async function loadTodayMeals(): Promise<LoadedMeals> {
   return { meals: usableMeals(repair, stored), outcome: repair.outcome };
 }
 
-export function saveTodayMeals(meals: readonly Meal[]): Promise<void> {
-  return saveValue(MEALS_FILE, 'meals', meals, 'Error saving today meals:');
+export async function saveTodayMeals(meals: readonly Meal[]): Promise<void> {
+  await saveValue(MEALS_FILE, 'meals', meals, 'Error saving today meals:');
 }
 
 export async function loadDailyTargets(): Promise<Stored<MacroTargets>> {
@@ -83,8 +86,8 @@ export async function loadDailyTargets(): Promise<Stored<MacroTargets>> {
   return usableTargets(await loadValue(TARGETS_FILE, 'targets', 'Error reading daily targets:', makeDefault));
 }
 
-export function saveDailyTargets(targets: MacroTargets): Promise<void> {
-  return saveValue(TARGETS_FILE, 'targets', targets, 'Error saving daily targets:');
+export async function saveDailyTargets(targets: MacroTargets): Promise<void> {
+  await saveValue(TARGETS_FILE, 'targets', targets, 'Error saving daily targets:');
 }
 
 /** The stored value, whatever it is, or the default when nothing is stored or it cannot be read. */
@@ -109,9 +112,10 @@ async function loadValue(
  * take effect in either order in the store service, so two overlapping saves of one key could
  * otherwise leave the older value in the file; in turn, the value started last is the one kept.
  */
-const lastSaveOfFile = new Map<string, Promise<void>>();
+const lastSaveOfFile = new Map<string, Promise<boolean>>();
 
-function saveValue(file: string, key: string, records: unknown, errorMessage: string): Promise<void> {
+/** Answers whether the file was written; a failure has then been logged. */
+function saveValue(file: string, key: string, records: unknown, errorMessage: string): Promise<boolean> {
   const value = storedForm(records);
   const run = async () => {
     try {
@@ -122,8 +126,10 @@ function saveValue(file: string, key: string, records: unknown, errorMessage: st
       }
       await store.set(key, value);
       await store.save();
+      return true;
     } catch (error) {
       console.error(errorMessage, error);
+      return false;
     }
   };
   // With nothing under way the first request goes out at once, before the caller goes on.
@@ -136,25 +142,33 @@ function saveValue(file: string, key: string, records: unknown, errorMessage: st
   return save;
 }
 
-/**
- * Writes `value` under `key` to a new store file beside `file`, with the store's naming for the
- * copy of an unreadable file; a name already holding the key gets "-1", "-2", ... as the store's
- * own copies do. Answers the copy's name.
- */
-async function keepCopy(file: string, key: string, value: unknown): Promise<string> {
-  const base = `${file}.corrupt-${utcStamp(new Date())}`;
-  for (let attempt = 0; attempt < 100; attempt += 1) {
-    const name = attempt === 0 ? base : `${base}-${attempt}`;
-    const copy = await KeyValueStore.load(name);
-    if (await copy.has(key)) continue;
-    await copy.set(key, value);
-    await copy.save();
-    return name;
-  }
-  throw new Error(`every name for a copy of ${file} is taken`);
+/** The months that have a file in the diary's folder, oldest first; none when there is no folder. */
+export async function listHistoryMonths(): Promise<CalendarMonth[]> {
+  const names = await KeyValueStore.list(HISTORY_FOLDER);
+  return names.flatMap((name) => {
+    const month = monthOfFileName(name);
+    return month === null ? [] : [month];
+  });
 }
 
-/** 2026-01-15T10:15:00.123Z as 20260115T101500Z. */
-function utcStamp(when: Date): string {
-  return when.toISOString().replace(/\.\d+Z$/, 'Z').replace(/[-:]/g, '');
+/**
+ * What `month`'s file holds under "days", as stored (undefined when nothing is). Unlike the
+ * loaders of the three files this one fails when the file cannot be read, so that a month that
+ * could not be read is never taken for an empty one and written over. Opening a month's store
+ * has the exit save write its file, so only a month whose file the folder lists is read, or one
+ * that is about to be written.
+ */
+export async function loadHistoryMonth(month: CalendarMonth): Promise<unknown> {
+  const store = await KeyValueStore.load(monthFilePath(month));
+  return store.get(DAYS_KEY);
+}
+
+/** Writes `days` as `month`'s file; answers whether it was written (a failure is logged). */
+export function saveHistoryMonth(month: CalendarMonth, days: readonly unknown[]): Promise<boolean> {
+  return saveValue(monthFilePath(month), DAYS_KEY, days, 'Error saving history:');
+}
+
+/** Keeps `value` under `key` in a new file beside `file`, named by the store; answers its path. */
+async function keepCopy(file: string, key: string, value: unknown): Promise<string> {
+  return (await KeyValueStore.load(file)).keepCopy(key, value);
 }

@@ -31,6 +31,10 @@ export type AppAction =
   /** Start-up load and resetDay: the list is taken as given. */
   | { type: 'mealsReplaced'; meals: StoredMeal[] }
   | { type: 'dailyTargetsLoaded'; dailyTargets: Stored<MacroTargets> }
+  /** Reset Day could not keep the day in the diary: the day's meals come back, before anything added since. */
+  | { type: 'endedDayKept'; meals: StoredMeal[] }
+  /** The diary holds these meals of today's already (a Reset Day cut short): their entries leave today's meals. */
+  | { type: 'archivedEntriesLeft'; meals: StoredMeal[] }
   | { type: 'loadingFinished' }
   | { type: 'addFood'; food: Food }
   | { type: 'updateFood'; food: Food }
@@ -66,6 +70,23 @@ export function appReducer(state: AppState, action: AppAction): AppState {
       return { ...state, dailyTargets: action.dailyTargets };
     case 'loadingFinished':
       return { ...state, isLoading: false };
+    case 'endedDayKept':
+      // With nothing added since, the very list comes back, and is written as the file held it.
+      if (state.meals.every((meal) => meal.foods.length === 0)) return { ...state, meals: action.meals };
+      return {
+        ...state,
+        meals: state.meals.map((meal, index) =>
+          replacing(meal, { ...meal, foods: [...(action.meals[index]?.foods ?? []), ...meal.foods] }),
+        ),
+      };
+    case 'archivedEntriesLeft':
+      return {
+        ...state,
+        meals: state.meals.map((meal, index) => {
+          const leaving = new Set(action.meals[index]?.foods);
+          return replacing(meal, { ...meal, foods: meal.foods.filter((entry) => !leaving.has(entry)) });
+        }),
+      };
     case 'addFood':
       return { ...state, foods: [...state.foods, madeByPage({ ...action.food })] };
     case 'updateFood':

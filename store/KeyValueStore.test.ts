@@ -18,6 +18,7 @@ test('each operation sends its command with the handle id and answers the reply'
   await store.set('new', { x: 1.5 });
   expect(await again.get('new')).toEqual({ x: 1.5 });
   await store.save();
+  expect(await store.keepCopy('kept', 'the old value')).toBe('a.json.corrupt-2');
 
   expect(bridge.requests.slice(2)).toEqual([
     { cmd: 'store.has', payload: { rid: store.rid, key: 'held' } },
@@ -28,8 +29,24 @@ test('each operation sends its command with the handle id and answers the reply'
     { cmd: 'store.set', payload: { rid: store.rid, key: 'new', value: { x: 1.5 } } },
     { cmd: 'store.get', payload: { rid: store.rid, key: 'new' } },
     { cmd: 'store.save', payload: { rid: store.rid } },
+    { cmd: 'store.keepCopy', payload: { rid: store.rid, key: 'kept', value: 'the old value' } },
   ]);
-  expect(bridge.writes).toEqual([{ path: 'a.json', contents: { held: null, kept: [1, 2], new: { x: 1.5 } } }]);
+  expect(bridge.writes).toEqual([
+    { path: 'a.json', contents: { held: null, kept: [1, 2], new: { x: 1.5 } } },
+    { path: 'a.json.corrupt-2', contents: { kept: 'the old value' } },
+  ]);
+});
+
+test('list asks for the store files of a folder and answers their names', async () => {
+  const bridge = FakeHostBridge.install({
+    files: { 'history/2026-12.json': {}, 'history/2026-11.json': {}, 'history/old/2025-01.json': {}, 'foods.json': {} },
+  });
+  expect(await KeyValueStore.list('history')).toEqual(['2026-11.json', '2026-12.json']);
+  expect(await KeyValueStore.list('nothing')).toEqual([]);
+  expect(bridge.requests).toEqual([
+    { cmd: 'store.list', payload: { path: 'history' } },
+    { cmd: 'store.list', payload: { path: 'nothing' } },
+  ]);
 });
 
 test('a failed command fails the operation with its text', async () => {

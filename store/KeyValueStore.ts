@@ -16,6 +16,19 @@ export class KeyValueStore {
     return new KeyValueStore(rid);
   }
 
+  /**
+   * The names of the store files directly in `folder` of the data directory ("history"), sorted:
+   * only "*.json" files, never temporary files or kept copies; none when the folder is missing.
+   * The folder must be relative and stay inside the data directory. Opens no store.
+   */
+  static async list(folder: string): Promise<string[]> {
+    const names = await invoke('store.list', { path: folder });
+    if (!Array.isArray(names) || !names.every((name) => typeof name === 'string')) {
+      throw new Error(`store.list answered no list of names for ${folder}`);
+    }
+    return names;
+  }
+
   /** Whether the key exists, whatever it holds (null included). */
   async has(key: string): Promise<boolean> {
     return (await invoke('store.has', { rid: this.rid, key })) === true;
@@ -37,5 +50,16 @@ export class KeyValueStore {
   /** Writes the whole store to its file; completes once the file has been written. */
   async save(): Promise<void> {
     await invoke('store.save', { rid: this.rid });
+  }
+
+  /**
+   * Writes `value` under `key` to a new file beside the store's, named as the store names the
+   * copies it keeps ("<name>.corrupt-<UTC time>", then "-1", "-2", ...), and answers the copy's
+   * path. The store itself does not change.
+   */
+  async keepCopy(key: string, value: unknown): Promise<string> {
+    const path = await invoke('store.keepCopy', { rid: this.rid, key, value });
+    if (typeof path !== 'string') throw new Error(`store.keepCopy answered no path for ${key}`);
+    return path;
   }
 }

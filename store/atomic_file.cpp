@@ -87,7 +87,7 @@ OsResult<Replaced> replace_file(FileSystem& file_system, const std::string& path
 }
 
 OsResult<void> create_file_exclusively(FileSystem& file_system, const std::string& path, std::string_view bytes,
-                                       mode_t mode) {
+                                       std::optional<mode_t> mode) {
   OsResult<UniqueFd> created = file_system.create_exclusive(path);
   if (!created) return Unexpected(created.error());
   UniqueFd file = *std::move(created);

@@ -34,9 +34,9 @@ struct Replaced {
 OsResult<Replaced> replace_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
                                 std::optional<mode_t> mode);
 
-// Writes `bytes` as a new file named `path`, flushed, with permission bits `mode`; EEXIST when
-// the name is taken, and a failure part-way leaves no file.
+// Writes `bytes` as a new file named `path`, flushed, with permission bits `mode` (without it,
+// those of creation); EEXIST when the name is taken, and a failure part-way leaves no file.
 OsResult<void> create_file_exclusively(FileSystem& file_system, const std::string& path, std::string_view bytes,
-                                       mode_t mode);
+                                       std::optional<mode_t> mode);
 
 }  // namespace fuelog::store

@@ -39,7 +39,6 @@ void remove_old_days(const std::string& directory, const std::string& today, con
     const std::string old = directory + "/" + days[i];
     std::error_code error;
     std::filesystem::remove_all(old, error);
-    if (!log) continue;
     if (error) {
       log(LogLevel::warning, "could not remove the old backups in " + old + ": " + os_error_text(error));
     } else {
@@ -53,8 +52,13 @@ void remove_old_days(const std::string& directory, const std::string& today, con
 std::optional<BackupPlace> backup_place(const std::string& path, const std::optional<std::string>& data_directory) {
   if (!data_directory) return std::nullopt;
   const auto parent = parent_directory(path);
-  if (!parent || *parent != tidy_path(*data_directory)) return std::nullopt;
-  return BackupPlace{*parent + "/backups", std::string(file_name(path))};
+  if (!parent) return std::nullopt;
+  const std::string data = tidy_path(*data_directory);
+  const std::string backups = data + "/backups";
+  const std::string name(file_name(path));
+  if (*parent == data) return BackupPlace{backups, name};
+  if (*parent == data + "/" + std::string(kHistoryFolder)) return BackupPlace{backups, std::string(kHistoryFolder) + "/" + name};
+  return std::nullopt;
 }
 
 bool is_day_folder_name(std::string_view name) {
@@ -72,7 +76,7 @@ void back_up(FileSystem& file_system, const BackupPlace& place, const std::strin
   const std::string day_directory = place.directory + "/" + day;
   const std::string copy = day_directory + "/" + place.name;
   const auto failed = [&](const std::string& what, const std::error_code& error) {
-    if (log) log(LogLevel::warning, "could not back up " + source + " as " + copy + ": " + what + " " + os_error_text(error));
+    log(LogLevel::warning, "could not back up " + source + " as " + copy + ": " + what + " " + os_error_text(error));
   };
 
   std::error_code exists_error;
@@ -82,16 +86,14 @@ void back_up(FileSystem& file_system, const BackupPlace& place, const std::strin
     if (!failed_with(contents, ENOENT)) failed("reading", contents.error());  // no file yet: nothing to keep
     return;
   }
-  const OsResult<void> made = make_directories(file_system, day_directory);
+  const OsResult<void> made = make_directories(file_system, *parent_directory(copy));
   if (!made) return failed("creating the folder", made.error());
   const OsResult<Replaced> replaced = replace_file(file_system, copy, contents->bytes, contents->mode);
   if (!replaced) return failed("writing", replaced.error());
-  if (log) {
-    log(LogLevel::info, "backed up " + source + " as " + copy);
-    if (!replaced->directory_flush) {
-      log(LogLevel::warning,
-          "the folder of " + copy + " could not be flushed: " + os_error_text(replaced->directory_flush.error()));
-    }
+  log(LogLevel::info, "backed up " + source + " as " + copy);
+  if (!replaced->directory_flush) {
+    log(LogLevel::warning,
+        "the folder of " + copy + " could not be flushed: " + os_error_text(replaced->directory_flush.error()));
   }
   remove_old_days(place.directory, day, log);
 }
@@ -101,18 +103,14 @@ std::optional<UsableBackup> newest_usable_backup(FileSystem& file_system, const 
     const std::string path = place.directory + "/" + day + "/" + place.name;
     const OsResult<FileContents> file = file_system.read_file(path);
     if (!file) {
-      if (!failed_with(file, ENOENT) && log) {
+      if (!failed_with(file, ENOENT)) {
         log(LogLevel::warning, "backup " + path + " cannot be read (" + os_error_text(file.error()) + "); skipped");
       }
       continue;
     }
     auto parsed = json::parse_object(file->bytes);
     if (parsed) return UsableBackup{*std::move(parsed), day, path};
-    if (log) {
-      const json::ParseFailure& failure = parsed.error();
-      log(LogLevel::warning, "backup " + path + " does not parse (" + failure.reason + " at byte " +
-                                 std::to_string(failure.offset) + "); skipped");
-    }
+    log(LogLevel::warning, "backup " + path + " " + parsed.error().describe() + "; skipped");
   }
   return std::nullopt;
 }

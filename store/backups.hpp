@@ -1,8 +1,9 @@
 #pragma once
-// Daily backups of the store files that live in the application data directory: before the
-// first save of a local calendar day replaces such a file, the file as it was is copied to
-// <data directory>/backups/YYYY-MM-DD/<name>. The 14 most recent day folders are kept. When a
-// store file is unusable at opening, the newest backup of it that parses stands in for it.
+// Daily backups of the store files that live in the application data directory or in its
+// history folder: before the first save of a local calendar day replaces such a file, the file
+// as it was is copied to <data directory>/backups/YYYY-MM-DD/<name>, or .../history/<name>.
+// The 14 most recent day folders are kept. When a store file is unusable at opening, the
+// newest backup of it that parses stands in for it.
 
 #include <cstddef>
 #include <optional>
@@ -17,6 +18,9 @@ namespace fuelog::store {
 
 inline constexpr std::size_t kBackupDaysKept = 14;
 
+// The folder of the data directory whose store files are backed up as well as its own.
+inline constexpr std::string_view kHistoryFolder = "history";
+
 // A store file of the data directory that could not be used at opening, and the backup that
 // stands in for it.
 struct RecoveryNotice {
@@ -29,11 +33,11 @@ struct RecoveryNotice {
 
 struct BackupPlace {
   std::string directory;  // <data directory>/backups
-  std::string name;       // the store file's name
+  std::string name;       // the store file's path inside a day folder: "foods.json", "history/2026-12.json"
 };
 
 // Where the backups of the store file at the tidied `path` go: only a file that stands
-// directly in the data directory has them.
+// directly in the data directory or in its history folder has them.
 std::optional<BackupPlace> backup_place(const std::string& path, const std::optional<std::string>& data_directory);
 
 // YYYY-MM-DD with a month and a day that can exist; only such folders are ever removed.

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "store/json/reader.hpp"
+#include "store/store_paths.hpp"
 
 namespace fuelog::store {
 
@@ -44,6 +45,17 @@ Result<std::string> CommandArguments::text(std::string_view name) const {
   const json::Value& value = **argument;
   if (!value.is_string()) return wrong_kind(name, "a string");
   return value.as_string();
+}
+
+Result<std::string> CommandArguments::folder(std::string_view name) const {
+  const Result<std::string> given = text(name);
+  if (!given) return given;
+  std::optional<std::string> folder = folder_inside_data_directory(*given);
+  if (!folder) {
+    return Unexpected("invalid value for key " + std::string(name) + " of command " + command_ +
+                      ": expected a folder inside the data directory (a relative path without \"..\")");
+  }
+  return *std::move(folder);
 }
 
 Result<json::Value> CommandArguments::take_value(std::string_view name) {

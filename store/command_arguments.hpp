@@ -21,6 +21,8 @@ public:
   // Each fails when the argument is missing or of the wrong kind.
   Result<std::uint32_t> resource_id(std::string_view name) const;
   Result<std::string> text(std::string_view name) const;
+  // A folder inside the data directory (store_paths.hpp), tidied: "" for the directory itself.
+  Result<std::string> folder(std::string_view name) const;
   // Moves the argument out: a value can be large (a whole food list).
   Result<json::Value> take_value(std::string_view name);
 

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "store/store_service.hpp"
-
 namespace fuelog::store {
 namespace {
 

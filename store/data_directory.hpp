@@ -2,6 +2,7 @@
 // The per-user application data directory: the pure choice between the environment and the
 // user database, apart from reading them, so that the rule is tested without touching either.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,5 +20,12 @@ struct HomeSources {
 // home is HOME when not empty, else the user database's entry; nullopt when neither yields one.
 std::optional<std::string> choose_data_directory(const HomeSources& sources,
                                                  const std::string& application_id);
+
+// Where relative store paths live; nullopt when no home directory can be determined.
+using DataDirectoryResolver = std::function<std::optional<std::filesystem::path>()>;
+
+// The application data directory of the given identifier, from the environment and the user
+// database as above. Asked at each opening.
+DataDirectoryResolver application_data_directory(std::string application_id);
 
 }  // namespace fuelog::store

@@ -73,6 +73,12 @@ OsResult<std::vector<DirectoryEntry>> PosixFileSystem::list_directory(const std:
   }
 }
 
+OsResult<FileStatus> PosixFileSystem::status(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return Unexpected(os_error(errno));
+  return FileStatus{kind_of(status.st_mode), static_cast<mode_t>(status.st_mode & 07777)};
+}
+
 OsResult<void> PosixFileSystem::make_directory(const std::string& path) {
   return result_of(::mkdir(path.c_str(), 0777));
 }

@@ -20,6 +20,11 @@ struct FileContents {
 
 enum class FileKind { regular, directory, symbolic_link, other };
 
+struct FileStatus {
+  FileKind kind = FileKind::other;
+  mode_t mode = 0;  // the permission bits
+};
+
 struct DirectoryEntry {
   std::string name;
   FileKind kind = FileKind::other;  // of the entry itself: a link is a link
@@ -35,6 +40,8 @@ public:
 
   // The entries of a directory, "." and ".." left out, in no particular order.
   virtual OsResult<std::vector<DirectoryEntry>> list_directory(const std::string& path) = 0;
+  // What the name is, a symbolic link followed (stat).
+  virtual OsResult<FileStatus> status(const std::string& path) = 0;
 
   // mkdir with 0777, narrowed by the process's file-creation mask.
   virtual OsResult<void> make_directory(const std::string& path) = 0;
@@ -56,6 +63,7 @@ class PosixFileSystem : public FileSystem {
 public:
   OsResult<FileContents> read_file(const std::string& path) override;
   OsResult<std::vector<DirectoryEntry>> list_directory(const std::string& path) override;
+  OsResult<FileStatus> status(const std::string& path) override;
   OsResult<void> make_directory(const std::string& path) override;
   OsResult<UniqueFd> create_exclusive(const std::string& path) override;
   OsResult<void> write_all(int fd, std::string_view bytes) override;

@@ -6,9 +6,11 @@ namespace fuelog::store {
 namespace {
 
 // The bytes that one member of the store takes in its file: a line feed, the indentation of
-// depth 1, the key, ": ", the value, and a comma.
+// depth 1, the member as write_member writes it, and a comma.
+constexpr std::size_t kMemberFrameBytes = 3 + 1;
+
 std::size_t member_bytes(const std::string& key, const json::Value& value) {
-  return 3 + json::written_size(json::Value(key), 1) + 2 + json::written_size(value, 1) + 1;
+  return kMemberFrameBytes + json::written_size(json::Value(key), 1) + 2 + json::written_size(value, 1);
 }
 
 }  // namespace
@@ -43,10 +45,12 @@ std::pair<json::Value, bool> OpenStore::get(const std::string& key) {
 }
 
 Result<void> OpenStore::set(const std::string& key, json::Value value) {
-  // Counted before the lock: a value's written form can be hundreds of times the text that
-  // brought it (each nesting level indents every line below it), and a store whose file
-  // cannot be written fails every save until the value changes.
-  const std::size_t new_member = member_bytes(key, value);
+  // Written before the lock, and kept for the saves until the value changes, so that a save
+  // only copies it out. Past the limit of the file it is only counted: a value's written form
+  // can be hundreds of times the text that brought it (each nesting level indents every line
+  // below it), and a store whose file cannot be written fails every save until the value changes.
+  json::WrittenMember written = json::write_member(key, value, settings_.max_file_bytes);
+  const std::size_t new_member = kMemberFrameBytes + written.bytes;
   {
     const std::lock_guard lock(contents_mutex_);
     const auto found = member_bytes_.find(key);
@@ -59,6 +63,11 @@ Result<void> OpenStore::set(const std::string& key, json::Value value) {
     }
     contents_.insert_or_assign(key, std::move(value));
     member_bytes_.insert_or_assign(key, new_member);
+    if (written.text) {
+      written_members_.insert_or_assign(key, *std::move(written.text));
+    } else {
+      written_members_.erase(key);
+    }
     written_bytes_ = bytes;
   }
   const std::lock_guard lock(pending_mutex_);
@@ -79,6 +88,20 @@ Result<void> OpenStore::save() {
 void OpenStore::save_logging_failure() {
   end_pending_save();
   write_file_logging_failure();
+}
+
+Result<std::string> OpenStore::keep_copy(const std::string& key, json::Value value) {
+  const std::size_t bytes = 3 + member_bytes(key, value);
+  if (bytes > settings_.max_file_bytes) {
+    return Unexpected("the value of " + key + " is too large for a copy beside " + path_ + ": it would exceed the limit of " +
+                      std::to_string(settings_.max_file_bytes) + " bytes");
+  }
+  json::Object copy;
+  copy.insert_or_assign(key, std::move(value));
+  // Under the contents lock, so that the copy and the store's own kept-aside copy of an
+  // unparsable file are made one after the other.
+  const std::lock_guard lock(contents_mutex_);
+  return write_kept_copy(settings_.file_system, path_, json::write_document(copy), settings_.clock(), settings_.log);
 }
 
 void OpenStore::finish() {
@@ -116,7 +139,7 @@ bool OpenStore::end_pending_save() {
 
 Result<void> OpenStore::write_file() {
   const std::lock_guard lock(contents_mutex_);
-  const std::string bytes = json::write_document(contents_);
+  const std::string bytes = json::write_document(contents_, written_members_);
   const auto now = settings_.clock();
   Result<void> saved = save_store_file(
       settings_.file_system, path_, bytes, [&](const std::string& target) { return before_replacing(target, now); },
@@ -126,7 +149,7 @@ Result<void> OpenStore::write_file() {
 }
 
 void OpenStore::write_file_logging_failure() {
-  if (const Result<void> saved = write_file(); !saved && settings_.log) {
+  if (const Result<void> saved = write_file(); !saved) {
     settings_.log(LogLevel::error, "failed to save store " + path_ + " with error " + saved.error());
   }
 }

@@ -21,6 +21,7 @@
 #include "store/clock.hpp"
 #include "store/file_system.hpp"
 #include "store/json/value.hpp"
+#include "store/json/writer.hpp"
 #include "store/logger.hpp"
 #include "store/store_file.hpp"
 #include "store/timers.hpp"
@@ -57,6 +58,10 @@ public:
   // The same for a save nobody waits for (the exit save): a failure is logged.
   void save_logging_failure();
 
+  // Writes a new file beside the store's that holds `value` under `key`, named as the store
+  // names its kept-aside copies, and answers its path. The store itself does not change.
+  Result<std::string> keep_copy(const std::string& key, json::Value value);
+
   // For the service's end: no timer runs after this, and a save that was pending is written now.
   void finish();
 
@@ -79,6 +84,8 @@ private:
   // The size of the file that contents_ makes, near enough, and each member's share of it.
   std::size_t written_bytes_;
   std::map<std::string, std::size_t, std::less<>> member_bytes_;
+  // The written form of each member set since opening (the others are written at each save).
+  json::WrittenMembers written_members_;
   // The file on disk is the unparsable one met at opening; no backup is taken of it.
   bool file_unparsable_;
   bool kept_aside_;

@@ -8,9 +8,10 @@
 
 namespace fuelog::store {
 
-enum class StoreCommand { load, has, get, set, save };
+enum class StoreCommand { load, has, get, set, save, keepCopy, list };
 
-// The name that the page's command carries after "store.": "load", "has", "get", "set", "save".
+// The name that the page's command carries after "store.": "load", "has", "get", "set", "save",
+// "keepCopy", "list".
 std::string_view store_command_name(StoreCommand command);
 
 // The command of that name, spelt exactly so; none for any other text.

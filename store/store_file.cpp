@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -53,6 +54,25 @@ OsResult<ReplaceTarget> replace_target(const std::string& path) {
   return target;
 }
 
+// "<path>.corrupt-<UTC timestamp>".
+std::string kept_aside_name(const std::string& path, std::chrono::system_clock::time_point when) {
+  return path + ".corrupt-" + utc_stamp(when);
+}
+
+// Runs `make` on the kept-aside name of `path` at `when`, then on the same with "-1", "-2", ...
+// while it finds the name taken (EEXIST); answers the name that it made.
+OsResult<std::string> at_free_kept_aside_name(const std::string& path, std::chrono::system_clock::time_point when,
+                                              const std::function<OsResult<void>(const std::string&)>& make) {
+  const std::string base = kept_aside_name(path, when);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+    const OsResult<void> made = make(name);
+    if (made) return name;
+    if (!failed_with(made, EEXIST)) return Unexpected(made.error());
+  }
+  return Unexpected(os_error(EEXIST));
+}
+
 }  // namespace
 
 LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path,
@@ -61,7 +81,7 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
   LoadedStoreFile loaded;
   const OsResult<FileContents> file = file_system.read_file(path);
   if (failed_with(file, ENOENT)) {
-    if (log) log(LogLevel::info, "store file " + path + " does not exist yet; the store starts empty");
+    log(LogLevel::info, "store file " + path + " does not exist yet; the store starts empty");
     return loaded;
   }
   std::string reason;  // why the file cannot be used, for the log
@@ -73,17 +93,15 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
       loaded.contents = *std::move(parsed);
       return loaded;
     }
-    reason = "does not parse (" + parsed.error().reason + " at byte " + std::to_string(parsed.error().offset) + ")";
+    reason = parsed.error().describe();
     loaded.unparsable = true;
   }
 
   std::optional<UsableBackup> backup = backups ? newest_usable_backup(file_system, *backups, log) : std::nullopt;
   if (!backup) {
-    if (log) {
-      log(LogLevel::warning, "store file " + path + " " + reason + "; " +
-                                 (backups ? "no backup of it parses, so " : "") + "the store starts empty" +
-                                 (loaded.unparsable ? " and the file is kept aside before it is replaced" : ""));
-    }
+    log(LogLevel::warning, "store file " + path + " " + reason + "; " + (backups ? "no backup of it parses, so " : "") +
+                               "the store starts empty" +
+                               (loaded.unparsable ? " and the file is kept aside before it is replaced" : ""));
     return loaded;
   }
 
@@ -95,17 +113,34 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
     loaded.kept_aside = kept.has_value();
     if (kept) {
       recovery.kept_aside_as = *std::move(kept);
-    } else if (log) {
+    } else {
       log(LogLevel::warning, "store file " + path + " could not be kept aside yet (" + kept.error() +
                                  "); the first save tries again");
     }
   }
-  if (log) {
-    log(LogLevel::warning, "store file " + path + " " + reason + "; the store opens with its backup of " +
-                               recovery.backup_day + " (" + recovery.backup_path + ")");
-  }
+  log(LogLevel::warning, "store file " + path + " " + reason + "; the store opens with its backup of " +
+                             recovery.backup_day + " (" + recovery.backup_path + ")");
   loaded.recovery = std::move(recovery);
   return loaded;
+}
+
+Result<std::vector<std::string>> list_store_files(FileSystem& file_system, const std::string& directory) {
+  OsResult<std::vector<DirectoryEntry>> entries = file_system.list_directory(directory);
+  if (failed_with(entries, ENOENT)) return std::vector<std::string>{};
+  if (!entries) return failure(entries.error());
+  std::vector<std::string> names;
+  for (DirectoryEntry& entry : *entries) {
+    if (!entry.name.ends_with(".json") || entry.name.starts_with(".")) continue;
+    if (entry.kind == FileKind::symbolic_link) {
+      const OsResult<FileStatus> target = file_system.status(directory + "/" + entry.name);
+      if (!target || target->kind != FileKind::regular) continue;
+    } else if (entry.kind != FileKind::regular) {
+      continue;
+    }
+    names.push_back(std::move(entry.name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void remove_stale_temporaries(const std::string& path, FileSystem& file_system, const Logger& log) {
@@ -119,43 +154,41 @@ void remove_stale_temporaries(const std::string& path, FileSystem& file_system, 
     const std::string entry_name = entry->path().filename().string();
     if (!is_temporary_of(entry_name, name)) continue;
     const std::string stale = *directory + "/" + entry_name;
-    if (file_system.remove(stale) && log) {
+    if (file_system.remove(stale)) {
       log(LogLevel::info, "removed " + stale + ", left by a save that did not finish");
     }
   }
 }
 
-std::string kept_aside_name(const std::string& path, std::chrono::system_clock::time_point when) {
-  return path + ".corrupt-" + utc_stamp(when);
-}
-
 Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std::string& path,
                                               std::chrono::system_clock::time_point when, const Logger& log) {
-  const std::string base = kept_aside_name(path, when);
   // Read only once a link has been refused, and then once.
   std::optional<FileContents> contents;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string copy = attempt == 0 ? base : base + "-" + std::to_string(attempt);
-    OsResult<void> made;
+  const OsResult<std::string> kept = at_free_kept_aside_name(path, when, [&](const std::string& copy) -> OsResult<void> {
     if (!contents) {
-      made = file_system.link(path, copy);
+      OsResult<void> linked = file_system.link(path, copy);
+      if (linked || failed_with(linked, EEXIST) || failed_with(linked, ENOENT)) return linked;
       // Some file systems (and hardened kernels) refuse hard links; a copy keeps the bytes as well.
-      if (!made && !failed_with(made, EEXIST) && !failed_with(made, ENOENT)) {
-        OsResult<FileContents> read = file_system.read_file(path);
-        if (failed_with(read, ENOENT)) return std::nullopt;  // gone since it was read: nothing to keep
-        if (!read) return failure(read.error());
-        contents = *std::move(read);
-      }
+      OsResult<FileContents> read = file_system.read_file(path);
+      if (!read) return Unexpected(read.error());
+      contents = *std::move(read);
     }
-    if (contents) made = create_file_exclusively(file_system, copy, contents->bytes, contents->mode);
-    if (made) {
-      if (log) log(LogLevel::warning, "kept the unparsable store file " + path + " as " + copy);
-      return copy;
-    }
-    if (failed_with(made, ENOENT)) return std::nullopt;  // gone since it was read: nothing to keep
-    if (!failed_with(made, EEXIST)) return failure(made.error());
-  }
-  return failure(os_error(EEXIST));
+    return create_file_exclusively(file_system, copy, contents->bytes, contents->mode);
+  });
+  if (failed_with(kept, ENOENT)) return std::nullopt;  // gone since it was read: nothing to keep
+  if (!kept) return failure(kept.error());
+  log(LogLevel::warning, "kept the unparsable store file " + path + " as " + *kept);
+  return *kept;
+}
+
+Result<std::string> write_kept_copy(FileSystem& file_system, const std::string& path, std::string_view bytes,
+                                    std::chrono::system_clock::time_point when, const Logger& log) {
+  const OsResult<std::string> kept = at_free_kept_aside_name(through_link(path), when, [&](const std::string& copy) {
+    return create_file_exclusively(file_system, copy, bytes, std::nullopt);
+  });
+  if (!kept) return failure(kept.error());
+  log(LogLevel::info, "kept a copy of a value of store " + path + " as " + *kept);
+  return *kept;
 }
 
 Result<void> save_store_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
@@ -171,7 +204,7 @@ Result<void> save_store_file(FileSystem& file_system, const std::string& path, s
   }
   const OsResult<Replaced> replaced = replace_file(file_system, target->path, bytes, target->keep_mode);
   if (!replaced) return failure(replaced.error());
-  if (!replaced->directory_flush && log) {
+  if (!replaced->directory_flush) {
     // The file holds the new bytes and the program goes on with them; only a power loss before
     // the system writes the folder out could bring the old file back.
     log(LogLevel::warning, "saved store " + path + ", but its folder could not be flushed: " +

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/backups.hpp"
 #include "store/file_system.hpp"
@@ -34,17 +35,29 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
                                 const std::optional<BackupPlace>& backups,
                                 std::chrono::system_clock::time_point now, const Logger& log);
 
+// The names of the store files directly in `directory`, sorted: names ending in ".json" that
+// are not hidden (temporary files are), of regular files or of links to them. An empty list
+// when there is no such directory.
+Result<std::vector<std::string>> list_store_files(FileSystem& file_system, const std::string& directory);
+
 // Removes temporary files that earlier saves of this store left behind.
 void remove_stale_temporaries(const std::string& path, FileSystem& file_system, const Logger& log);
 
-// "<name>.corrupt-<UTC timestamp>", e.g. foods.json.corrupt-20261215T134501Z.
-std::string kept_aside_name(const std::string& path, std::chrono::system_clock::time_point when);
+// Copies kept beside a store file are named "<name>.corrupt-<UTC timestamp>", e.g.
+// foods.json.corrupt-20261215T134501Z, and "-1", "-2", ... after it when that name is taken.
+// Every copy is made under a name that nothing held, so two copies made within one second
+// never meet.
 
 // Gives the unparsable file at `path` a second name (a hard link, or where links are refused an
 // exclusively created copy), so that replacing it loses nothing. Answers the copy's path, or
 // none when the file has gone.
 Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std::string& path,
                                               std::chrono::system_clock::time_point when, const Logger& log);
+
+// Writes `bytes` as a new copy beside the store file at `path` (symbolic links resolved), under
+// the same naming; answers the copy's path. For a value that a change would drop.
+Result<std::string> write_kept_copy(FileSystem& file_system, const std::string& path, std::string_view bytes,
+                                    std::chrono::system_clock::time_point when, const Logger& log);
 
 // Runs just before a save replaces the existing file at the given path (symbolic links
 // resolved); a failure stops the save with the old file whole.

@@ -26,6 +26,16 @@ std::optional<std::string> resolve_store_path(std::string_view text,
   return tidy_path(*data_directory + "/" + std::string(text));
 }
 
+std::optional<std::string> folder_inside_data_directory(std::string_view text) {
+  if ((!text.empty() && text.front() == '/') || text.find('\0') != std::string_view::npos) return std::nullopt;
+  std::string folder = tidy_path(text);
+  const std::string_view tidy(folder);
+  if (tidy == ".." || tidy.starts_with("../") || tidy.ends_with("/..") || tidy.find("/../") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return folder;
+}
+
 std::optional<std::string> parent_directory(std::string_view tidy) {
   if (tidy.empty() || tidy == "/") return std::nullopt;
   const std::size_t slash = tidy.rfind('/');

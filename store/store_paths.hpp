@@ -18,6 +18,11 @@ std::string tidy_path(std::string_view path);
 std::optional<std::string> resolve_store_path(std::string_view text,
                                               const std::optional<std::string>& data_directory);
 
+// A folder of the data directory named by relative text ("history", "a/b"; "" and "." name the
+// data directory itself), tidied. nullopt for absolute text, a ".." component or a NUL, which
+// could name a folder outside it.
+std::optional<std::string> folder_inside_data_directory(std::string_view text);
+
 // The directory that holds a tidied path; nullopt for "/" (and the empty path), which name no
 // file inside a directory.
 std::optional<std::string> parent_directory(std::string_view tidy);

@@ -62,10 +62,8 @@ struct StoreService::Impl {
     const std::uint64_t end = next_ticket;
     const auto done = [&] { return running_tickets.empty() || *running_tickets.begin() >= end; };
     if (done()) return;
-    if (options.logger) {
-      options.logger(LogLevel::info, "waiting for " + std::to_string(running_tickets.size()) +
-                                         " store commands under way before the stores are saved");
-    }
+    options.logger(LogLevel::info, "waiting for " + std::to_string(running_tickets.size()) +
+                                       " store commands under way before the stores are saved");
     commands_finished.wait(lock, done);
   }
 
@@ -79,6 +77,8 @@ struct StoreService::Impl {
         case StoreCommand::get: return get_command(*arguments);
         case StoreCommand::set: return set_command(*arguments);
         case StoreCommand::save: return save_command(*arguments);
+        case StoreCommand::keepCopy: return keep_copy_command(*arguments);
+        case StoreCommand::list: return list_command(*arguments);
       }
       // A StoreCommand comes only from parse_store_command, which makes none outside the enumeration.
       std::abort();
@@ -127,16 +127,29 @@ struct StoreService::Impl {
     return answer(json::Value(json::Array{std::move(value), json::Value(exists)}));
   }
 
-  CommandAnswer set_command(CommandArguments& arguments) {
+  struct ValueForKey {
+    std::shared_ptr<OpenStore> store;
+    std::string key;
+    json::Value value;
+  };
+
+  // The arguments of a command that writes one key: "rid", "key" and "value".
+  Result<ValueForKey> value_for_key(CommandArguments& arguments) {
     const Result<std::uint32_t> rid = arguments.resource_id("rid");
     if (!rid) return Unexpected(rid.error());
-    const Result<std::string> key = arguments.text("key");
+    Result<std::string> key = arguments.text("key");
     if (!key) return Unexpected(key.error());
     Result<json::Value> value = arguments.take_value("value");
     if (!value) return Unexpected(value.error());
-    const Result<std::shared_ptr<OpenStore>> store = store_of(*rid);
+    Result<std::shared_ptr<OpenStore>> store = store_of(*rid);
     if (!store) return Unexpected(store.error());
-    Result<void> stored = (*store)->set(*key, *std::move(value));
+    return ValueForKey{*std::move(store), *std::move(key), *std::move(value)};
+  }
+
+  CommandAnswer set_command(CommandArguments& arguments) {
+    Result<ValueForKey> target = value_for_key(arguments);
+    if (!target) return Unexpected(target.error());
+    Result<void> stored = target->store->set(target->key, std::move(target->value));
     if (!stored) return Unexpected(std::move(stored).error());
     return answer(json::Value());
   }
@@ -151,6 +164,33 @@ struct StoreService::Impl {
     return answer(json::Value());
   }
 
+  CommandAnswer keep_copy_command(CommandArguments& arguments) {
+    Result<ValueForKey> target = value_for_key(arguments);
+    if (!target) return Unexpected(target.error());
+    Result<std::string> kept = target->store->keep_copy(target->key, std::move(target->value));
+    if (!kept) return Unexpected(std::move(kept).error());
+    return answer(json::Value(*std::move(kept)));
+  }
+
+  CommandAnswer list_command(const CommandArguments& arguments) {
+    const Result<std::string> folder = arguments.folder("path");
+    if (!folder) return Unexpected(folder.error());
+    const std::optional<std::string> data_directory = current_data_directory();
+    if (!data_directory) return Unexpected("unknown path");
+    const Result<std::vector<std::string>> names =
+        list_store_files(*file_system, tidy_path(*data_directory + "/" + *folder));
+    if (!names) return Unexpected(names.error());
+    json::Array listed;
+    for (const std::string& name : *names) listed.emplace_back(name);
+    return answer(json::Value(std::move(listed)));
+  }
+
+  std::optional<std::string> current_data_directory() const {
+    if (!options.data_directory) return std::nullopt;
+    if (auto directory = options.data_directory()) return directory->string();
+    return std::nullopt;
+  }
+
   static CommandAnswer answer(const json::Value& value) { return json::write_value(value); }
 
   Result<std::uint32_t> load(const std::string& path_text) {
@@ -159,10 +199,7 @@ struct StoreService::Impl {
     const std::lock_guard lock(registry_mutex);
     // Asked for absolute paths too: a file of the data directory has daily backups however the
     // page spells it.
-    std::optional<std::string> data_directory;
-    if (options.data_directory) {
-      if (auto directory = options.data_directory()) data_directory = directory->string();
-    }
+    const std::optional<std::string> data_directory = current_data_directory();
     const auto path = resolve_store_path(path_text, data_directory);
     if (!path) return Unexpected("unknown path");
     // The operating system would cut the name at the first NUL and name another file.

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 
 #include "store/backups.hpp"
 #include "store/clock.hpp"
+#include "store/data_directory.hpp"
 #include "store/file_system.hpp"
 #include "store/logger.hpp"
 #include "store/store_command.hpp"
@@ -27,13 +27,6 @@ namespace fuelog::store {
 using CommandAnswer = Result<std::string>;
 
 using AnswerCallback = std::function<void(CommandAnswer)>;
-
-// Where relative store paths live; nullopt when no home directory can be determined.
-using DataDirectoryResolver = std::function<std::optional<std::filesystem::path>()>;
-
-// The application data directory of the given identifier, from XDG_DATA_HOME, HOME or the
-// user database. Asked at each opening.
-DataDirectoryResolver application_data_directory(std::string application_id);
 
 struct ServiceOptions {
   // Without one, relative store paths fail to open with "unknown path".
@@ -68,7 +61,8 @@ public:
 
   // Runs one command with its arguments given as the text of a JSON object. `done` is called
   // exactly once, on a worker thread, and must not throw. Answers: load gives the store's id,
-  // has true or false, get [value, exists], set and save null.
+  // has true or false, get [value, exists], set and save null, keepCopy the copy's path, list
+  // the sorted names of the store files in a folder of the data directory.
   void submit(StoreCommand command, std::string arguments_json, AnswerCallback done);
 
   // Waits for the commands submitted so far, then saves every open store once, one after

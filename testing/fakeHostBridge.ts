@@ -2,9 +2,9 @@
  * Test support: an in-memory stand-in for the host's store service behind `window.HostBridge`,
  * so the storage routines and the state can be exercised without the program. It keeps the
  * service's rules that the page depends on: one store per path, a file read on first opening
- * only, `get` answering [value, exists], whole-store writes on save. Every request is recorded;
- * a chosen request can fail with a text, and answers can be delayed to reorder requests that
- * are under way at once, as the real service may.
+ * only, `get` answering [value, exists], whole-store writes on save, a folder's store files
+ * listed by name. Every request is recorded; a chosen request can fail with a text, and answers
+ * can be delayed to reorder requests that are under way at once, as the real service may.
  */
 import type { HostBridge } from '../host/hostBridge';
 
@@ -70,6 +70,11 @@ export class FakeHostBridge implements HostBridge {
     });
   }
 
+  /** The path of the store that `rid` names; undefined for an id that names none. */
+  pathOf(rid: unknown): string | undefined {
+    return this.stores.get(rid as number)?.path;
+  }
+
   /** What the file at `path` holds under `key`, as last written; undefined when absent. */
   fileValue(path: string, key: string): unknown {
     return this.files.get(path)?.[key];
@@ -77,6 +82,7 @@ export class FakeHostBridge implements HostBridge {
 
   private answer({ cmd, payload }: BridgeRequest): unknown {
     if (cmd === 'store.load') return this.open(String(payload.path));
+    if (cmd === 'store.list') return this.list(String(payload.path));
     const store = this.stores.get(payload.rid as number);
     if (!store) throw `The resource id ${String(payload.rid)} is invalid.`;
     const key = String(payload.key);
@@ -88,15 +94,32 @@ export class FakeHostBridge implements HostBridge {
       case 'store.set':
         store.contents.set(key, copy(payload.value));
         return null;
-      case 'store.save': {
-        const contents = Object.fromEntries(store.contents);
-        this.files.set(store.path, copy(contents));
-        this.writes.push({ path: store.path, contents: copy(contents) });
-        return null;
+      case 'store.save':
+        return this.write(store.path, Object.fromEntries(store.contents));
+      case 'store.keepCopy': {
+        // Named as the service names its copies, with a count in place of the time.
+        const path = `${store.path}.corrupt-${this.writes.length + 1}`;
+        this.write(path, { [key]: payload.value });
+        return path;
       }
       default:
         throw `command ${cmd} is not granted`;
     }
+  }
+
+  private write(path: string, contents: Record<string, unknown>): null {
+    this.files.set(path, copy(contents));
+    this.writes.push({ path, contents: copy(contents) });
+    return null;
+  }
+
+  /** The store files directly in `folder`, sorted, as the service lists them. */
+  private list(folder: string): string[] {
+    const prefix = folder === '' ? '' : `${folder}/`;
+    return [...this.files.keys()]
+      .filter((path) => path.startsWith(prefix) && !path.slice(prefix.length).includes('/') && path.endsWith('.json'))
+      .map((path) => path.slice(prefix.length))
+      .sort();
   }
 
   private open(path: string): number {

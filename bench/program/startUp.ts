@@ -91,7 +91,7 @@ const alive = (pid: number) => existsSync(`/proc/${pid}`);
  * Ends the process and waits until the processes it started have gone too, so that none of
  * them is still at work (or writing into the home) when the next start is measured.
  */
-async function stop(child: ChildProcess): Promise<void> {
+export async function stop(child: ChildProcess): Promise<void> {
   const tree = processTree(child.pid!);
   if (!ended(child)) {
     const exited = new Promise<void>((done) => child.once('exit', () => done()));

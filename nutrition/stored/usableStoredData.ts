@@ -55,7 +55,7 @@ function usableMeal(meal: StoredRecord, storedEntries: StoredRecord[], giveId: I
 }
 
 /** The members of a stored list that are records; none when the value is not a list. */
-function recordsIn(stored: unknown): StoredRecord[] {
+export function recordsIn(stored: unknown): StoredRecord[] {
   return Array.isArray(stored) ? stored.filter(isStoredRecord) : [];
 }
 
@@ -65,7 +65,7 @@ function identified<T extends { id: string }>(record: StoredRecord, fields: Fiel
 }
 
 /** The record's known fields in their order, each of its kind; an amount's stand-in is `defaults`' or 0. */
-function usableFields<T>(
+export function usableFields<T>(
   record: StoredRecord,
   fields: FieldTable,
   defaults: Readonly<Record<string, number>> = {},
@@ -81,7 +81,7 @@ function usableFields<T>(
 }
 
 /** A value that is not text, as text: a number or true/false as written, a list or record as JSON, nothing as "". */
-function shownText(value: unknown): string {
+export function shownText(value: unknown): string {
   if (typeof value === 'string') return value;
   if (value === null || value === undefined) return '';
   if (typeof value === 'object') return JSON.stringify(value);

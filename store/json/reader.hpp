@@ -18,6 +18,9 @@ inline constexpr std::size_t kMaxDepth = 512;
 struct ParseFailure {
   std::string reason;   // a short sentence, for logs and for the channel's error texts
   std::size_t offset;   // byte offset in the text where reading stopped
+
+  // "does not parse (<reason> at byte <offset>)", as a log says of a file.
+  std::string describe() const { return "does not parse (" + reason + " at byte " + std::to_string(offset) + ")"; }
 };
 
 // The text must hold exactly one JSON object, with only JSON white space around it, and valid

@@ -60,6 +60,39 @@ TEST_F(Backups, OnlyFilesDirectlyInTheDataDirectoryHaveThem) {
   EXPECT_EQ(directory_entries(elsewhere.path()), std::vector<std::string>{"foods.json"});
 }
 
+TEST_F(Backups, AHistoryFileIsBackedUpIntoTheHistoryFolderOfTheDay) {
+  const std::string month = "history/2026-03.json";
+  const std::string first_bytes = R"({"days": ["as the day began"]})";
+  fs::create_directories(data_ / "history/older");
+  write_file(data_ / month, first_bytes);
+  save_on(3, 1, "\"first change\"", month);
+  save_on(3, 1, "\"second change\"", month);
+  save_on(3, 1, "1", "history/older/2026-02.json");
+  EXPECT_EQ(read_file(backup("2026-03-01", month)), first_bytes);
+  EXPECT_EQ(directory_entries(data_ / "backups/2026-03-01"), std::vector<std::string>{"history"});
+  EXPECT_EQ(directory_entries(data_ / "backups/2026-03-01/history"), std::vector<std::string>{"2026-03.json"})
+      << "only files directly in the history folder have backups";
+
+  for (int day = 2; day <= 15; ++day) save_on(3, day, std::to_string(day), month);
+  EXPECT_FALSE(fs::exists(data_ / "backups/2026-03-01")) << "a day folder goes whole, its history folder with it";
+  EXPECT_EQ(directory_entries(data_ / "backups").size(), kBackupDaysKept);
+  EXPECT_EQ(parsed_file(backup("2026-03-15", month)).at("foods"), json::Value(14));
+}
+
+TEST_F(Backups, AnUnusableHistoryFileOpensWithItsNewestBackup) {
+  const std::string month = "history/2026-03.json";
+  fs::create_directories(data_ / "backups/2026-03-13/history");
+  write_file(backup("2026-03-13", month), R"({"days": ["yesterday's"]})");
+  fs::create_directories(data_ / "history");
+  write_file(data_ / month, R"({"days": [)");
+  const std::string rid = std::to_string(load(month));
+  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"days"})"), "[\n  [\n    \"yesterday's\"\n  ],\n  true\n]");
+  const auto notices = recovery_notices();
+  ASSERT_EQ(notices.size(), 1U);
+  EXPECT_EQ(notices[0].path, data_ / month);
+  EXPECT_EQ(notices[0].backup_path, backup("2026-03-13", month));
+}
+
 TEST_F(Backups, TheFifteenthDayRemovesTheOldestAndNothingElse) {
   TemporaryDirectory outside;
   write_file(outside / "precious", "not a backup");

@@ -67,6 +67,54 @@ TEST_F(StoreFiles, AKeptAsideCopyNeverReplacesAnEarlierOne) {
   }
 }
 
+TEST_F(StoreFiles, ThePagesCopyAndTheStoresOwnInOneSecondGetNamesOfTheirOwn) {
+  for (const auto& way : kKeepingAside) {
+    SCOPED_TRACE(way.name);
+    if (way.links_refused) file_system_->fail(SaveStep::link, EPERM);
+    // The data directory's foods.json does not parse and yesterday's backup stands in for it:
+    // the store keeps it aside at opening, and the page keeps the value it is about to replace
+    // within the same second.
+    data_directory_ = data_ / way.name;
+    std::filesystem::create_directories(*data_directory_ + "/backups/2026-03-13");
+    write_file(*data_directory_ + "/backups/2026-03-13/foods.json", R"({"foods": "yesterday's"})");
+    const std::string broken = "{\"foods\": [1, 2";
+    write_file(*data_directory_ + "/foods.json", broken);
+    const std::string rid = std::to_string(load("foods.json"));
+
+    const std::string page_copy = ok("keepCopy", R"({"rid":)" + rid + R"(,"key":"foods","value":"yesterday's"})");
+    const auto notices = recovery_notices();
+    ASSERT_FALSE(notices.empty());
+    ASSERT_TRUE(notices.back().kept_aside_as.has_value());
+    const std::string store_copy = *notices.back().kept_aside_as;
+    EXPECT_EQ(page_copy, "\"" + store_copy + "-1\"");
+    EXPECT_EQ(read_file(store_copy), broken) << "the host's message names the file that holds the unreadable bytes";
+    ok("set", R"({"rid":)" + rid + R"(,"key":"foods","value":"today's"})");
+    ok("save", R"({"rid":)" + rid + "}");
+
+    EXPECT_EQ(parsed_file(store_copy + "-1"), (json::Object{{"foods", json::Value("yesterday's")}}));
+    EXPECT_EQ(read_file(store_copy), broken);
+    for (const auto& name : directory_entries(*data_directory_)) {
+      EXPECT_EQ(name.find(".corrupt-"), name.rfind(".corrupt-")) << name << " is a copy of a copy";
+    }
+    destroy_service();
+  }
+}
+
+TEST_F(StoreFiles, AKeptCopyThatCannotBeWrittenFailsAndLeavesNothing) {
+  const std::string rid = std::to_string(load("foods.json"));
+  file_system_->fail(SaveStep::write, ENOSPC);
+  EXPECT_EQ(fails("keepCopy", R"({"rid":)" + rid + R"(,"key":"foods","value":[1]})"),
+            "No space left on device (os error 28)");
+  file_system_->stop_failing();
+  max_file_bytes_ = 64;
+  destroy_service();
+  const std::string small = std::to_string(load("foods.json"));
+  EXPECT_EQ(fails("keepCopy", R"({"rid":)" + small + R"(,"key":"foods","value":")" + std::string(64, 'x') + R"("})"),
+            "the value of foods is too large for a copy beside " + data_ / "foods.json" +
+                ": it would exceed the limit of 64 bytes");
+  EXPECT_EQ(directory_entries(data_.path()), std::vector<std::string>{});
+}
+
 TEST_F(StoreFiles, TheLogTellsMissingUnreadableAndUnparsableApart) {
   std::filesystem::create_directory(data_ / "dir.json");
   write_file(data_ / "bad.json", "[]");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "store/store_paths.hpp"
 
 namespace fuelog::store {
@@ -32,6 +35,31 @@ TEST(StorePaths, RelativePathsJoinTheDataDirectoryAndAbsoluteOnesStandAlone) {
   EXPECT_EQ(resolve_store_path("foods.json", std::nullopt), std::nullopt);
   EXPECT_EQ(resolve_store_path("a//b/./c", std::string("/d")), resolve_store_path("a/b/c", std::string("/d")));
   EXPECT_NE(resolve_store_path("a/x/../b/c", std::string("/d")), resolve_store_path("a/b/c", std::string("/d")));
+}
+
+TEST(StorePaths, OnlyRelativeFoldersWithoutDotDotAreInsideTheDataDirectory) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    std::optional<std::string> folder;
+  };
+  for (const Case& c : {
+           Case{"history", "history"},
+           Case{"history/", "history"},
+           Case{"./a//b", "a/b"},
+           Case{"", ""},
+           Case{".", ""},
+           Case{"..a/b..", "..a/b.."},
+           Case{"/history", std::nullopt},
+           Case{"/", std::nullopt},
+           Case{"..", std::nullopt},
+           Case{"../history", std::nullopt},
+           Case{"history/..", std::nullopt},
+           Case{"a/../../b", std::nullopt},
+           Case{"history\0x"s, std::nullopt},
+       }) {
+    EXPECT_EQ(folder_inside_data_directory(c.text), c.folder) << c.text;
+  }
 }
 
 TEST(StorePaths, ParentDirectory) {

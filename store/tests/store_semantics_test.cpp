@@ -22,6 +22,41 @@ TEST_F(StoreSemantics, PathsCompareByComponentsKeepingDotDot) {
   EXPECT_NE(load("a/x/../b/c"), id);
 }
 
+TEST_F(StoreSemantics, ListAnswersTheSortedStoreFilesDirectlyInAFolderOfTheDataDirectory) {
+  namespace fs = std::filesystem;
+  fs::create_directories(data_ / "history/deeper");
+  fs::create_directories(data_ / "history/folder.json");
+  for (const std::string name : {"2026-12.json", "2026-02.json", ".2026-12.json.tmp-0123456789abcdef",
+                                 "2026-12.json.corrupt-20261215T134501Z", "notes.txt", ".json", "deeper/2026-01.json"}) {
+    write_file(data_ / ("history/" + name), "{}");
+  }
+  fs::create_symlink("2026-02.json", data_ / "history/linked.json");
+  fs::create_symlink("nowhere.json", data_ / "history/dangling.json");
+  write_file(data_ / "foods.json", "{}");
+  const auto before = directory_entries(data_ / "history");
+
+  EXPECT_EQ(ok("list", R"({"path":"history"})"), "[\n  \"2026-02.json\",\n  \"2026-12.json\",\n  \"linked.json\"\n]");
+  EXPECT_EQ(ok("list", R"({"path":"./history//deeper/"})"), "[\n  \"2026-01.json\"\n]");
+  EXPECT_EQ(ok("list", R"({"path":""})"), "[\n  \"foods.json\"\n]");
+  EXPECT_EQ(ok("list", R"({"path":"not-yet"})"), "[]") << "a missing folder holds none";
+  EXPECT_EQ(fails("list", R"({"path":"foods.json"})"), "Not a directory (os error 20)");
+
+  destroy_service();
+  EXPECT_EQ(directory_entries(data_ / "history"), before) << "listing opens no store, so the exit save writes none";
+  EXPECT_FALSE(fs::exists(data_ / "not-yet"));
+}
+
+TEST_F(StoreSemantics, ListRefusesEveryFolderOutsideTheDataDirectory) {
+  for (const std::string path : {"/", "/etc", "..", "../other", "history/..", "history/../../x", "history\\u0000"}) {
+    EXPECT_EQ(fails("list", R"({"path":")" + path + R"("})"),
+              "invalid value for key path of command list: expected a folder inside the data directory (a relative "
+              "path without \"..\")")
+        << path;
+  }
+  data_directory_.reset();
+  EXPECT_EQ(fails("list", R"({"path":"history"})"), "unknown path");
+}
+
 TEST_F(StoreSemantics, OpeningCreatesNothingOnDisk) {
   data_directory_ = data_ / "not/yet";
   load("foods.json");

@@ -44,11 +44,16 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods }: AddFoodToMea
     };
   }, []);
 
-  const selectedFood = selectedFoodId === '' ? undefined : foods.find((food) => food.id === selectedFoodId);
+  const selectedFood = useMemo(
+    () => (selectedFoodId === '' ? undefined : foods.find((food) => food.id === selectedFoodId)),
+    [foods, selectedFoodId],
+  );
   const search = useMemo(() => foodSearch(foods), [foods]);
-  const matchingFoods = useMemo(() => search(searchText), [search, searchText]);
-  const calculatedMacros = selectedFood === undefined ? NO_MACROS : scalePortion(selectedFood, portionQuantity);
   const isResultAreaShown = showResults && searchText !== '';
+  // Searched only while listed: with a food chosen its whole name stays in the field, and every
+  // digit of the quantity would otherwise search thousands of names again.
+  const matchingFoods = useMemo(() => (isResultAreaShown ? search(searchText) : []), [isResultAreaShown, search, searchText]);
+  const calculatedMacros = selectedFood === undefined ? NO_MACROS : scalePortion(selectedFood, portionQuantity);
 
   const changeSearchText = (event: ChangeEvent<HTMLInputElement>) => {
     const newText = event.target.value;

@@ -30,7 +30,9 @@ INSTANTIATE_TEST_SUITE_P(StoreCommands, GrantedCommands,
                                            GrantedCase{"store.has", store::StoreCommand::has},
                                            GrantedCase{"store.get", store::StoreCommand::get},
                                            GrantedCase{"store.set", store::StoreCommand::set},
-                                           GrantedCase{"store.save", store::StoreCommand::save}));
+                                           GrantedCase{"store.save", store::StoreCommand::save},
+                                           GrantedCase{"store.keepCopy", store::StoreCommand::keepCopy},
+                                           GrantedCase{"store.list", store::StoreCommand::list}));
 
 class RefusedCommands : public ::testing::TestWithParam<std::string> {};
 
@@ -43,7 +45,7 @@ TEST_P(RefusedCommands, AreRefusedWithATextNamingThem) {
 INSTANTIATE_TEST_SUITE_P(
     Others, RefusedCommands,
     ::testing::Values("fs.read"s, "shell.open"s, ""s, "store"s, "store."s, "load"s, "save"s,
-                      "store.delete"s, "store.clear"s, "store.LOAD"s, "Store.load"s,
+                      "store.delete"s, "store.keepcopy"s, "store.clear"s, "store.LOAD"s, "Store.load"s,
                       "store.load "s, " store.load"s, "store.loadx"s, "store..load"s,
                       "store.load\0"s, "plugin:store|load"s, "store/load"s));
 
