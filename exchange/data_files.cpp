@@ -1,9 +1,9 @@
 #include "exchange/data_files.hpp"
 
-#include <algorithm>
 #include <optional>
 
 #include "store/json/reader.hpp"
+#include "store/store_file.hpp"
 
 namespace fuelog::exchange {
 namespace {
@@ -19,9 +19,8 @@ Result<std::optional<json::Object>> read_members(store::FileSystem& file_system,
   }
   auto parsed = json::parse_object(file->bytes);
   if (!parsed) {
-    return Unexpected(name + " cannot be read as JSON (" + parsed.error().reason + " at byte " +
-                      std::to_string(parsed.error().offset) +
-                      "); start Fuelog once to restore it from its backups, then try again");
+    return Unexpected(name + " " + parsed.error().describe() +
+                      "; start Fuelog once to restore it from its backups, then try again");
   }
   return std::optional<json::Object>(*std::move(parsed));
 }
@@ -45,19 +44,14 @@ bool holds_nothing(const json::Value& value) {
 }
 
 Result<std::vector<std::string>> month_files(store::FileSystem& file_system, const std::string& data_directory) {
-  const std::string folder = data_directory + "/" + std::string(kHistoryFolder);
-  store::OsResult<std::vector<store::DirectoryEntry>> entries = file_system.list_directory(folder);
-  if (!entries) {
-    if (store::failed_with(entries, ENOENT)) return std::vector<std::string>();
-    return Unexpected(std::string(kHistoryFolder) + " cannot be read: " + store::os_error_text(entries.error()));
-  }
+  // The store files that the page lists in the folder, of the names it reads as months.
+  Result<std::vector<std::string>> names =
+      store::list_store_files(file_system, data_directory + "/" + std::string(kHistoryFolder));
+  if (!names) return Unexpected(std::string(kHistoryFolder) + " cannot be read: " + names.error());
   std::vector<std::string> months;
-  for (const store::DirectoryEntry& entry : *entries) {
-    if (entry.kind != store::FileKind::directory && is_month_file_name(entry.name)) {
-      months.push_back(std::string(kHistoryFolder) + "/" + entry.name);
-    }
+  for (const std::string& name : *names) {
+    if (is_month_file_name(name)) months.push_back(std::string(kHistoryFolder) + "/" + name);
   }
-  std::sort(months.begin(), months.end());
   return months;
 }
 

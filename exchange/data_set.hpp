@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "store/backups.hpp"
 #include "store/json/value.hpp"
 
 namespace fuelog::exchange {
@@ -31,7 +32,7 @@ struct DataFile {
 inline constexpr DataFile kFoodsFile{"foods.json", "foods"};
 inline constexpr DataFile kMealsFile{"meals.json", "meals"};
 inline constexpr DataFile kTargetsFile{"targets.json", "targets"};
-inline constexpr std::string_view kHistoryFolder = "history";
+using store::kHistoryFolder;
 inline constexpr std::string_view kHistoryKey = "days";
 
 // "YYYY-MM.json" of a month that exists.
