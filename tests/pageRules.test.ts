@@ -5,7 +5,8 @@
  * must agree with the page to the last digit. The host's tests read the same file.
  */
 import { readFileSync } from 'node:fs';
-import { describe, expect, test } from 'vitest';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { dateOfDay } from '../nutrition/dayRecord';
 import {
   dayTotals,
   estimateCalories,
@@ -23,6 +24,7 @@ interface Fixture {
   numberText: Array<[number, string]>;
   estimateCalories: Array<[number, number, number, number]>;
   dayTotals: Array<{ name: string; meals: Meal[]; totals: MacroTotals }>;
+  dateOfDay: { timeZone: string; cases: Array<{ name: string; meals: Meal[]; now: number; date: string }> };
 }
 
 const fixture = JSON.parse(
@@ -52,5 +54,19 @@ describe('the number rules the host shares', () => {
   });
   test.each(fixture.dayTotals)('dayTotals: $name', ({ meals, totals }) => {
     expect(dayTotals(meals)).toEqual(totals);
+  });
+});
+
+describe('the date Reset Day gives a day, which the host gives today\'s meals in the CSV exports', () => {
+  const zone = process.env.TZ;
+  beforeAll(() => {
+    process.env.TZ = fixture.dateOfDay.timeZone;
+  });
+  afterAll(() => {
+    if (zone === undefined) delete process.env.TZ;
+    else process.env.TZ = zone;
+  });
+  test.each(fixture.dateOfDay.cases)('dateOfDay: $name', ({ meals, now, date }) => {
+    expect(dateOfDay(meals, now)).toBe(date);
   });
 });
