@@ -4,6 +4,7 @@
 #include <webkit/webkit.h>
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,11 +14,14 @@
 #include "host/application_icon.hpp"
 #include "host/automation.hpp"
 #include "host/core/asset_serving.hpp"
+#include "host/core/command_line.hpp"
 #include "host/core/data_directory_lock.hpp"
+#include "host/core/exchange_jobs.hpp"
 #include "host/core/exit_status.hpp"
 #include "host/core/identity.hpp"
 #include "host/core/menu_model.hpp"
 #include "host/core/recovery_text.hpp"
+#include "host/exchange_menu.hpp"
 #include "host/exit_signals.hpp"
 #include "host/g_object_ptr.hpp"
 #include "host/main_window.hpp"
@@ -69,6 +73,7 @@ public:
     activate_connection_.disconnect();
     // The window goes before the store: its channel drops answers still under way, and the
     // store's destructor then waits for its workers.
+    exchange_menu_.reset();
     window_.reset();
     automation_.reset();
     menu_bar_.reset();
@@ -109,6 +114,8 @@ private:
       Result<DataDirectoryLock, LockFailure> locked = lock_data_directory(*directory);
       if (locked) {
         lock_.emplace(*std::move(locked));
+        // Before any store file is read: an import that a crash cut short is settled first.
+        if (const auto told = finish_interrupted_import(directory->string())) tell(*told);
       } else if (locked.error().kind == LockFailure::Kind::HeldByAnotherProcess) {
         return fail(kExitDataDirectoryInUse,
                     locked.error().message + "; close that window first (this start made no changes)");
@@ -129,6 +136,8 @@ private:
       });
     };
     store_ = std::make_unique<store::StoreService>(std::move(options));
+    exchange_menu_ = std::make_unique<ExchangeMenu>(*store_, data_directory,
+                                                    [this] { return window_.get(); });
 
     // The compiled-in context: the web engine with the private scheme, and the assets.
     if (serve_asset(kSchemeRootOrigin, compiled_assets()).status != 200) {
@@ -211,6 +220,10 @@ private:
       default:
         break;
     }
+    if (ExchangeMenu::handles(action)) {
+      if (exchange_menu_) exchange_menu_->perform(action);
+      return;
+    }
     if (!window_) return;
     switch (action) {
       case MenuAction::Hide:
@@ -239,6 +252,7 @@ private:
   std::unique_ptr<AutomationParticipation> automation_;
   std::unique_ptr<MenuBar> menu_bar_;
   std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<ExchangeMenu> exchange_menu_;
   std::vector<std::string> untold_;
   // Work posted from the store's workers runs only while this lives.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -246,7 +260,24 @@ private:
 
 }  // namespace
 
-int run() {
+int run(int argc, char** argv) {
+  // The command line is read before anything of the window system starts: a job never reaches
+  // a running window through the session bus, and needs no display.
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  const Result<CommandLine> line = parse_command_line(arguments);
+  if (!line) {
+    std::fprintf(stderr, "fuelog: %s\n", line.error().c_str());
+    return kExitUsage;
+  }
+  if (line->help) {
+    std::cout << usage_text(argc > 0 ? argv[0] : "fuelog");
+    return kExitNormal;
+  }
+  if (line->job) {
+    return run_command_line_job(*line, store::application_data_directory(std::string(kApplicationId))(),
+                                std::cout, std::cerr);
+  }
+
   // Without a display nothing can be shown; say so instead of letting GTK abort.
   if (!gtk_init_check()) {
     print_fatal("no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY reaches one)");

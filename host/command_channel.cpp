@@ -129,6 +129,10 @@ void CommandChannel::handle_message(JSCValue* message, WebKitScriptMessageReply*
     reply_error(reply, "command " + *cmd + " refused: the page is not the application's own");
     return;
   }
+  if (refusing_) {
+    reply_error(reply, "command " + *cmd + " refused: the data are being replaced");
+    return;
+  }
   std::optional<std::string> payload = string_property(message, "payload");
   if (!payload) {
     if (!property_is_absent(message, "payload")) {

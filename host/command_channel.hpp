@@ -34,6 +34,10 @@ public:
   // run in the store, and the next page of the view is heard as before.
   void drop_answers_under_way();
 
+  // While the data files are being replaced (an import), every command is refused with a text
+  // that says so: a page that still holds the old data must not write it back.
+  void refuse_commands(bool refusing) { refusing_ = refusing; }
+
   struct PendingReplies;
 
 private:
@@ -44,6 +48,7 @@ private:
   WebKitUserContentManager* manager_;
   store::StoreService& store_;
   WebKitWebView* view_ = nullptr;
+  bool refusing_ = false;
   SignalConnection message_connection_;
   std::shared_ptr<PendingReplies> pending_;
 };

@@ -1,3 +1,3 @@
 #include "host/application.hpp"
 
-int main() { return fuelog::host::run(); }
+int main(int argc, char** argv) { return fuelog::host::run(argc, argv); }

@@ -81,6 +81,14 @@ Result<std::unique_ptr<MainWindow>> MainWindow::open(GtkApplication* application
       G_CALLBACK(+[](WebKitWebView*, gpointer self) { static_cast<MainWindow*>(self)->close(); }),
       main.get());
 
+  // A page loaded after the data were replaced is the one that reads them: it is heard again.
+  main->load_changed_connection_ = SignalConnection(
+      view_widget, "load-changed",
+      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+        if (event == WEBKIT_LOAD_COMMITTED) static_cast<MainWindow*>(self)->hear_page_again();
+      }),
+      main.get());
+
   main->recovery_ = std::make_unique<WebProcessRecovery>(main->window_, main->view_, *main->channel_);
 
   // The menubar exists once the window is realized; its height is only known then.
@@ -98,6 +106,7 @@ MainWindow::~MainWindow() {
   // Disconnect first so that destroying the window calls back into nothing.
   destroy_connection_.disconnect();
   view_close_connection_.disconnect();
+  load_changed_connection_.disconnect();
   recovery_.reset();
   if (channel_) channel_->close();
   if (window_ != nullptr) gtk_window_destroy(window_);
@@ -107,6 +116,7 @@ void MainWindow::forget_widgets() {
   recovery_.reset();
   if (channel_) channel_->close();
   view_close_connection_.disconnect();
+  load_changed_connection_.disconnect();
   window_ = nullptr;
   view_ = nullptr;
   notice_bar_.reset();
@@ -148,6 +158,22 @@ void MainWindow::run_editing_command(const char* command) {
 
 void MainWindow::show_notice(const std::string& text) {
   if (notice_bar_) notice_bar_->show(text);
+}
+
+void MainWindow::hold_page_commands() {
+  if (channel_) channel_->refuse_commands(true);
+}
+
+void MainWindow::reload_page() {
+  if (view_ == nullptr) return;
+  // Answers still under way belong to the page that is going.
+  if (channel_) channel_->drop_answers_under_way();
+  g_info("loading the page again: its data were replaced");
+  webkit_web_view_reload(view_);
+}
+
+void MainWindow::hear_page_again() {
+  if (channel_) channel_->refuse_commands(false);
 }
 
 }  // namespace fuelog::host

@@ -56,6 +56,14 @@ public:
   // Tells the user something above the page, without stopping them.
   void show_notice(const std::string& text);
 
+  // Around replacing the data files (an import): the page's commands are refused from now on,
+  // so that a page still holding the old data cannot write them back, until the page has been
+  // loaded again (reload_page), which reads every file anew, or is heard again as it is
+  // (hear_page_again) when nothing was replaced.
+  void hold_page_commands();
+  void reload_page();
+  void hear_page_again();
+
 private:
   MainWindow() = default;
   void forget_widgets();
@@ -70,6 +78,7 @@ private:
   std::unique_ptr<WebProcessRecovery> recovery_;
   SignalConnection destroy_connection_;
   SignalConnection view_close_connection_;
+  SignalConnection load_changed_connection_;
 };
 
 }  // namespace fuelog::host

@@ -5,6 +5,7 @@
 
 #include "host/core/asset_serving.hpp"
 #include "host/core/identity.hpp"
+#include "host/message_window.hpp"
 
 namespace fuelog::host {
 
@@ -105,15 +106,7 @@ void WebProcessRecovery::on_response(GtkDialog* /*dialog*/, int response, gpoint
 
 void WebProcessRecovery::close_message() {
   response_connection_.disconnect();
-  if (!message_) return;
-  // GTK may hold the message a little longer than this (while it handles the key press that
-  // closed the main window, say), and when it lets go it would reach for its transient parent
-  // even if that is gone by then: this GTK does not forget a destroyed parent. So the tie is
-  // cut first.
-  gtk_window_set_transient_for(GTK_WINDOW(message_.get()), nullptr);
-  // Safe when GTK has destroyed it already (with its parent): destroying twice does nothing.
-  gtk_window_destroy(GTK_WINDOW(message_.get()));
-  message_.reset();
+  close_message_window(message_);
 }
 
 }  // namespace fuelog::host

@@ -14,4 +14,13 @@ std::string local_day(std::chrono::system_clock::time_point when) {
   return day.data();
 }
 
+std::string utc_stamp(std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm utc{};
+  ::gmtime_r(&seconds, &utc);
+  std::array<char, 32> stamp{};
+  std::strftime(stamp.data(), stamp.size(), "%Y%m%dT%H%M%SZ", &utc);
+  return stamp.data();
+}
+
 }  // namespace fuelog::store

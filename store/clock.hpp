@@ -13,4 +13,7 @@ using Clock = std::function<std::chrono::system_clock::time_point()>;
 // The calendar day of `when` in the local time zone, as YYYY-MM-DD.
 std::string local_day(std::chrono::system_clock::time_point when);
 
+// `when` in UTC to the second, for names of files and folders: 20261215T134501Z.
+std::string utc_stamp(std::chrono::system_clock::time_point when);
+
 }  // namespace fuelog::store

@@ -5,12 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <ctime>
 #include <filesystem>
 
 #include "store/atomic_file.hpp"
+#include "store/clock.hpp"
 #include "store/json/reader.hpp"
 #include "store/os_error.hpp"
 #include "store/store_paths.hpp"
@@ -57,12 +56,7 @@ OsResult<ReplaceTarget> replace_target(const std::string& path) {
 
 // "<path>.corrupt-<UTC timestamp>".
 std::string kept_aside_name(const std::string& path, std::chrono::system_clock::time_point when) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-  std::tm utc{};
-  ::gmtime_r(&seconds, &utc);
-  std::array<char, 32> stamp{};
-  std::strftime(stamp.data(), stamp.size(), "%Y%m%dT%H%M%SZ", &utc);
-  return path + ".corrupt-" + stamp.data();
+  return path + ".corrupt-" + utc_stamp(when);
 }
 
 // Runs `make` on the kept-aside name of `path` at `when`, then on the same with "-1", "-2", ...

@@ -284,4 +284,36 @@ void StoreService::save_all_on_exit() {
   for (const auto& [id, store] : impl_->registry_snapshot()) store->save_logging_failure();
 }
 
+Result<void> StoreService::save_all() {
+  impl_->wait_for_submitted_commands();
+  Result<void> outcome;
+  for (const auto& [id, store] : impl_->registry_snapshot()) {
+    Result<void> saved = store->save();
+    if (!saved && outcome) outcome = Unexpected(store->path() + ": " + std::move(saved).error());
+  }
+  return outcome;
+}
+
+Result<void> StoreService::save_and_close(const std::function<bool(const std::string& path)>& matches) {
+  impl_->wait_for_submitted_commands();
+  std::vector<std::pair<std::uint32_t, std::shared_ptr<OpenStore>>> closing;
+  for (auto& [id, store] : impl_->registry_snapshot()) {
+    if (matches(store->path())) closing.emplace_back(id, std::move(store));
+  }
+  for (const auto& [id, store] : closing) {
+    Result<void> saved = store->save();
+    if (!saved) return Unexpected(store->path() + ": " + std::move(saved).error());
+  }
+  {
+    const std::lock_guard lock(impl_->registry_mutex);
+    for (const auto& [id, store] : closing) {
+      impl_->stores.erase(id);
+      impl_->ids_by_path.erase(store->path());
+    }
+  }
+  // Saved just now, so there is nothing pending to write; no timer of theirs runs any more.
+  for (const auto& [id, store] : closing) store->finish();
+  return {};
+}
+
 }  // namespace fuelog::store

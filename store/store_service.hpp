@@ -70,6 +70,18 @@ public:
   // the event loop has ended.
   void save_all_on_exit();
 
+  // Waits for the commands submitted so far, then saves every open store, so that the files
+  // hold what the program holds (before they are exported). Every store is tried; the first
+  // failure is answered.
+  Result<void> save_all();
+
+  // For replacing store files from outside the service (an import): waits for the commands
+  // submitted so far, saves every open store whose path `matches`, and closes them, so that their
+  // next opening reads the file again and nothing of theirs is written later. When a save fails,
+  // every store stays open and the failure is answered. The caller keeps new commands on those
+  // files away until it has replaced them.
+  Result<void> save_and_close(const std::function<bool(const std::string& path)>& matches);
+
 private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

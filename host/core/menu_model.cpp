@@ -26,6 +26,11 @@ const char* menu_action_name(MenuAction action) {
     case MenuAction::Hide: return "hide";
     case MenuAction::HideOthers: return "hide-others";
     case MenuAction::Quit: return "quit";
+    case MenuAction::ExportBackup: return "export-backup";
+    case MenuAction::ExportDaysCsv: return "export-days-csv";
+    case MenuAction::ExportEntriesCsv: return "export-entries-csv";
+    case MenuAction::ImportBackup: return "import-backup";
+    case MenuAction::ImportFoodsCsv: return "import-foods-csv";
     case MenuAction::CloseWindow: return "close-window";
     case MenuAction::Undo: return "undo";
     case MenuAction::Redo: return "redo";
@@ -59,7 +64,19 @@ std::vector<Menu> build_menu_bar(std::string_view running_application_name,
           item(with_application_name("Quit", name), "<Primary>q", MenuAction::Quit),
       }});
 
-  menus.push_back(Menu{"file-menu", "File", {close_window_item()}});
+  // Export and import open the file dialog first, hence the ellipsis; they have no shortcut.
+  menus.push_back(Menu{"file-menu",
+                       "File",
+                       {
+                           item("Export Backup…", "", MenuAction::ExportBackup),
+                           item("Export Days as CSV…", "", MenuAction::ExportDaysCsv),
+                           item("Export Entries as CSV…", "", MenuAction::ExportEntriesCsv),
+                           MenuSeparator{},
+                           item("Import Backup…", "", MenuAction::ImportBackup),
+                           item("Import Foods from CSV…", "", MenuAction::ImportFoodsCsv),
+                           MenuSeparator{},
+                           close_window_item(),
+                       }});
 
   menus.push_back(Menu{
       "edit-menu",

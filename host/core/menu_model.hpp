@@ -1,7 +1,7 @@
 #pragma once
-// The menu bar as plain data: menus, items, texts, accelerators and the standard action each
-// item performs. The GTK side only renders it, so everything a user reads or presses is
-// decided and tested here.
+// The menu bar as plain data: menus, items, texts, accelerators and the action each item
+// performs (a standard one, or one of the program's own: export and import). The GTK side
+// only renders it, so everything a user reads or presses is decided and tested here.
 
 #include <string>
 #include <string_view>
@@ -19,6 +19,11 @@ enum class MenuAction {
   Hide,
   HideOthers,
   Quit,
+  ExportBackup,
+  ExportDaysCsv,
+  ExportEntriesCsv,
+  ImportBackup,
+  ImportFoodsCsv,
   CloseWindow,
   Undo,
   Redo,

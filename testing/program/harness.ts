@@ -55,7 +55,7 @@ export { PageDriver } from './pageDriver';
 export { displayForFile, programPerTest, screenshotPath, startWithData, type DataFiles } from './startWithData';
 export { GiveUp, poll, type PollOptions } from './poll';
 export { startWebDriver } from './webDriver';
-export { startSessionBus, type SessionBus } from './sessionBus';
+export { callProgram, chooseMenuItem, startSessionBus, type SessionBus } from './sessionBus';
 export { descendants, descendantsNamed } from './processTree';
 export { screenshotPixels } from './png';
 export { pixelsOfColour, windowIcons } from './windowImages';

@@ -1,7 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll } from 'vitest';
-import { startProgram, type RunningProgram } from './runningProgram';
+import { startProgram, type RunningProgram, type StartOptions } from './runningProgram';
 import { PageDriver } from './pageDriver';
 import { makeHome } from './programProcess';
 import { startDisplay, type Display } from './xDisplay';
@@ -14,16 +14,18 @@ export type DataFiles = Record<string, Record<string, unknown> | string>;
 
 /**
  * Starts the program on a fresh home whose data directory holds `files`, and waits until the
- * page has ended its start-up load. The home is removed by the program's `dispose`.
+ * page has ended its start-up load. The home is removed by the program's `dispose`. A session
+ * bus given in `options` lets the test choose menu items (chooseMenuItem).
  */
 export async function startWithData(
   display: Display,
   files: DataFiles = {},
+  options: Pick<StartOptions, 'sessionBus'> = {},
 ): Promise<{ app: RunningProgram; page: PageDriver }> {
   const contents = Object.fromEntries(
     Object.entries(files).map(([name, value]) => [name, typeof value === 'string' ? value : JSON.stringify(value)]),
   );
-  const app = await startProgram({ display, home: makeHome(contents) });
+  const app = await startProgram({ display, home: makeHome(contents), ...options });
   const page = new PageDriver(app, display);
   await page.loaded();
   return { app, page };

@@ -1,8 +1,8 @@
-import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import {
-  applicationId,
+  callProgram,
+  chooseMenuItem,
   type Display,
   pixelsOfColour,
   poll,
@@ -72,11 +72,13 @@ describe('the menubar', () => {
 
   test('shows the six menus with their items, without the ones that have no counterpart here', async () => {
     // The menubar as GTK renders it, read in its order: menus, then each menu's sections.
-    const groups = gdbus('org.gtk.Menus.Start', `[${Array.from({ length: 20 }, (_, i) => i).join(',')}]`);
+    const groups = callProgram(bus, 'org.gtk.Menus.Start', `[${Array.from({ length: 30 }, (_, i) => i).join(',')}]`);
     const labels = [...groups.matchAll(/'label': <'([^']*)'>/g)].map((match) => match[1]);
     expect(labels).toEqual([
       'Fuelog', 'File', 'Edit', 'View', 'Window', 'Help',
       'About Fuelog', 'Hide Fuelog', 'Quit Fuelog',
+      'Export Backup…', 'Export Days as CSV…', 'Export Entries as CSV…',
+      'Import Backup…', 'Import Foods from CSV…',
       'Close Window',
       'Undo', 'Redo', 'Cut', 'Copy', 'Paste', 'Select All',
       'Toggle Full Screen',
@@ -88,12 +90,14 @@ describe('the menubar', () => {
     // GApplication publishes its actions on the session bus; activating one there is what
     // choosing its menu item does. (Without a window manager GTK's menu popovers do not
     // come to the front, so they cannot be clicked here.)
-    const actions = JSON.parse(gdbus('org.gtk.Actions.List').replace(/^\(\[/, '[').replace(/\],\)$/, ']').replaceAll("'", '"')) as string[];
+    const actions = JSON.parse(callProgram(bus, 'org.gtk.Actions.List').replace(/^\(\[/, '[').replace(/\],\)$/, ']').replaceAll("'", '"')) as string[];
     expect(actions.sort()).toEqual(
-      ['about', 'close-window', 'copy', 'cut', 'hide', 'minimize', 'paste', 'quit', 'redo', 'select-all', 'toggle-full-screen', 'undo', 'zoom'],
+      ['about', 'close-window', 'copy', 'cut', 'export-backup', 'export-days-csv', 'export-entries-csv', 'hide',
+        'import-backup', 'import-foods-csv', 'minimize', 'paste', 'quit', 'redo', 'select-all', 'toggle-full-screen',
+        'undo', 'zoom'],
     );
 
-    gdbus('org.gtk.Actions.Activate', 'about', '[]', '{}');
+    chooseMenuItem(bus, 'about');
     await poll('the About window', () => display.windows('About Fuelog').length > 0);
     expect(display.windows('About Fuelog')).toHaveLength(1);
     // The application icon's ground, the theme's primary colour, fills much of the panel's logo.
@@ -104,14 +108,3 @@ describe('the menubar', () => {
     display.windowScreenshot('About Fuelog', shots && join(shots, 'about.png'));
   });
 });
-
-function gdbus(method: string, ...args: string[]): string {
-  const objectPath = method.startsWith('org.gtk.Menus.') ? '/org/fuelog/Fuelog/menus/menubar' : '/org/fuelog/Fuelog';
-  const result = spawnSync(
-    'gdbus',
-    ['call', '--session', '--dest', applicationId, '--object-path', objectPath, '--method', method, ...args],
-    { env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.address }, encoding: 'utf8' },
-  );
-  if (result.status !== 0) throw new Error(`gdbus ${method} failed: ${result.stderr}`);
-  return result.stdout.trim();
-}

@@ -53,7 +53,10 @@ TEST(MenuBar, ItemsTextsAndAcceleratorsMatchTheStandardMenus) {
                                        "---", "Hide Fuelog | <Primary>h | shown",
                                        "Hide Others | <Primary><Alt>h | hidden", "---",
                                        "Quit Fuelog | <Primary>q | shown"}));
-  EXPECT_EQ(describe(menus[1]), (Lines{"Close Window | <Primary>w | shown"}));
+  EXPECT_EQ(describe(menus[1]),
+            (Lines{"Export Backup… |  | shown", "Export Days as CSV… |  | shown", "Export Entries as CSV… |  | shown",
+                   "---", "Import Backup… |  | shown", "Import Foods from CSV… |  | shown", "---",
+                   "Close Window | <Primary>w | shown"}));
   EXPECT_EQ(describe(menus[2]),
             (Lines{"Undo | <Primary>z | shown", "Redo | <Primary><Shift>z | shown", "---",
                    "Cut | <Primary>x | shown", "Copy | <Primary>c | shown",
@@ -68,7 +71,8 @@ TEST(MenuBar, EachItemPerformsItsStandardAction) {
   const auto menus = build_menu_bar("Fuelog", package_info());
   using A = MenuAction;
   EXPECT_EQ(actions(menus[0]), (std::vector{A::About, A::Services, A::Hide, A::HideOthers, A::Quit}));
-  EXPECT_EQ(actions(menus[1]), (std::vector{A::CloseWindow}));
+  EXPECT_EQ(actions(menus[1]), (std::vector{A::ExportBackup, A::ExportDaysCsv, A::ExportEntriesCsv, A::ImportBackup,
+                                             A::ImportFoodsCsv, A::CloseWindow}));
   EXPECT_EQ(actions(menus[2]),
             (std::vector{A::Undo, A::Redo, A::Cut, A::Copy, A::Paste, A::SelectAll}));
   EXPECT_EQ(actions(menus[3]), (std::vector{A::ToggleFullScreen}));
