@@ -38,18 +38,6 @@ OsResult<void> fill(FileSystem& file_system, const UniqueFd& file, std::string_v
 
 }  // namespace
 
-OsResult<void> make_directories(FileSystem& file_system, const std::string& directory) {
-  OsResult<void> made = file_system.make_directory(directory);
-  if (made || failed_with(made, EEXIST)) return {};
-  if (!failed_with(made, ENOENT)) return made;
-  if (auto parent = parent_directory(directory); parent && *parent != directory) {
-    if (auto parent_made = make_directories(file_system, *parent); !parent_made) return parent_made;
-  }
-  made = file_system.make_directory(directory);
-  if (failed_with(made, EEXIST)) return {};
-  return made;
-}
-
 std::string temporary_name_prefix(std::string_view file_name) { return "." + std::string(file_name) + ".tmp-"; }
 
 bool is_temporary_of(std::string_view entry_name, std::string_view file_name) {

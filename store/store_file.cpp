@@ -1,16 +1,12 @@
 #include "store/store_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <ctime>
-#include <filesystem>
 
 #include "store/atomic_file.hpp"
+#include "store/directories.hpp"
 #include "store/json/reader.hpp"
 #include "store/os_error.hpp"
 #include "store/store_paths.hpp"
@@ -28,30 +24,26 @@ struct ReplaceTarget {
 
 // The file that a store file names: a symbolic link is followed, as a program that opens the
 // file would.
-std::string through_link(const std::string& path) {
-  struct stat link_status {};
-  if (::lstat(path.c_str(), &link_status) == 0 && S_ISLNK(link_status.st_mode)) {
-    std::error_code error;
-    const auto resolved = std::filesystem::canonical(path, error);
-    if (!error) return resolved.string();
+std::string through_link(FileSystem& file_system, const std::string& path) {
+  const OsResult<FileStatus> status = file_system.link_status(path);
+  if (status && status->kind == FileKind::symbolic_link) {
+    if (OsResult<std::string> resolved = file_system.real_path(path)) return *std::move(resolved);
   }
   return path;
 }
 
 // The file that a save replaces. A store file that is a symbolic link is written through it,
 // so the link survives the save.
-OsResult<ReplaceTarget> replace_target(const std::string& path) {
-  ReplaceTarget target{through_link(path), std::nullopt};
-  struct stat status {};
-  if (::stat(target.path.c_str(), &status) != 0) {
-    if (errno == ENOENT) return target;
-    return Unexpected(os_error(errno));
-  }
-  if (S_ISDIR(status.st_mode)) return Unexpected(os_error(EISDIR));
+OsResult<ReplaceTarget> replace_target(FileSystem& file_system, const std::string& path) {
+  ReplaceTarget target{through_link(file_system, path), std::nullopt};
+  const OsResult<FileStatus> status = file_system.status(target.path);
+  if (failed_with(status, ENOENT)) return target;
+  if (!status) return Unexpected(status.error());
+  if (status->kind == FileKind::directory) return Unexpected(os_error(EISDIR));
   // A file that the user may not write stays as it is, as it would for a program that opens
   // it for writing: the rename would otherwise replace it regardless of its mode.
-  if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) return Unexpected(os_error(errno));
-  target.keep_mode = status.st_mode & 07777;
+  if (OsResult<void> writable = file_system.check_writable(target.path); !writable) return Unexpected(writable.error());
+  target.keep_mode = status->mode;
   return target;
 }
 
@@ -115,7 +107,7 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
   RecoveryNotice recovery{path, backup->day, backup->path, std::nullopt};
   if (loaded.unparsable) {
     // At once rather than at the first save, so that the user can be told where it is.
-    Result<std::optional<std::string>> kept = keep_aside(file_system, through_link(path), now, log);
+    Result<std::optional<std::string>> kept = keep_aside(file_system, through_link(file_system, path), now, log);
     loaded.kept_aside = kept.has_value();
     if (kept) {
       recovery.kept_aside_as = *std::move(kept);
@@ -153,13 +145,11 @@ void remove_stale_temporaries(const std::string& path, FileSystem& file_system, 
   const auto directory = parent_directory(path);
   if (!directory) return;
   const std::string_view name = file_name(path);
-  std::error_code error;
-  // Incremented by hand: the range-for form throws when the listing fails half-way.
-  for (std::filesystem::directory_iterator entry(*directory, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string entry_name = entry->path().filename().string();
-    if (!is_temporary_of(entry_name, name)) continue;
-    const std::string stale = *directory + "/" + entry_name;
+  const OsResult<std::vector<DirectoryEntry>> entries = file_system.list_directory(*directory);
+  if (!entries) return;
+  for (const DirectoryEntry& entry : *entries) {
+    if (!is_temporary_of(entry.name, name)) continue;
+    const std::string stale = *directory + "/" + entry.name;
     if (file_system.remove(stale)) {
       log(LogLevel::info, "removed " + stale + ", left by a save that did not finish");
     }
@@ -189,7 +179,7 @@ Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std
 
 Result<std::string> write_kept_copy(FileSystem& file_system, const std::string& path, std::string_view bytes,
                                     std::chrono::system_clock::time_point when, const Logger& log) {
-  const OsResult<std::string> kept = at_free_kept_aside_name(through_link(path), when, [&](const std::string& copy) {
+  const OsResult<std::string> kept = at_free_kept_aside_name(through_link(file_system, path), when, [&](const std::string& copy) {
     return create_file_exclusively(file_system, copy, bytes, std::nullopt);
   });
   if (!kept) return failure(kept.error());
@@ -203,7 +193,7 @@ Result<void> save_store_file(FileSystem& file_system, const std::string& path, s
   if (!directory) return Unexpected("invalid store path");
   if (auto made = make_directories(file_system, *directory); !made) return failure(made.error());
 
-  const OsResult<ReplaceTarget> target = replace_target(path);
+  const OsResult<ReplaceTarget> target = replace_target(file_system, path);
   if (!target) return failure(target.error());
   if (before_replacing) {
     if (auto ready = before_replacing(target->path); !ready) return ready;

@@ -115,6 +115,17 @@ TEST_F(Backups, TheFifteenthDayRemovesTheOldestAndNothingElse) {
   EXPECT_EQ(parsed_file(backup("2026-03-15")).at("foods"), json::Value(14));
 }
 
+TEST_F(Backups, APruningThatFailsIsLoggedAndTheSaveGoesOn) {
+  write_file(data_ / "foods.json", "{}");
+  for (int day = 1; day <= 14; ++day) save_on(3, day, std::to_string(day));
+  file_system_->fail(SaveStep::remove_directory, EBUSY, data_ / "backups/2026-03-01");
+  save_on(3, 15, "15");
+  EXPECT_EQ(parsed_file(data_ / "foods.json").at("foods"), json::Value(15));
+  EXPECT_TRUE(logged(LogLevel::warning, "could not remove the old backups in " + backup("2026-03-01").substr(0, backup("2026-03-01").rfind('/')) +
+                                            ": Device or resource busy (os error 16)"));
+  EXPECT_TRUE(fs::exists(backup("2026-03-15")));
+}
+
 TEST_F(Backups, AFailingBackupLeavesTheSaveIntact) {
   for (const SaveStep step : {SaveStep::read, SaveStep::make_directory, SaveStep::create, SaveStep::write,
                               SaveStep::rename}) {

@@ -110,6 +110,10 @@ OsResult<FileContents> RecordingFileSystem::read_file(const std::string& path) {
   if (auto proceed = may_proceed(SaveStep::read, path); !proceed) return Unexpected(proceed.error());
   return PosixFileSystem::read_file(path);
 }
+OsResult<std::vector<DirectoryEntry>> RecordingFileSystem::list_directory(const std::string& path) {
+  if (auto proceed = may_proceed(SaveStep::list, path); !proceed) return Unexpected(proceed.error());
+  return PosixFileSystem::list_directory(path);
+}
 OsResult<void> RecordingFileSystem::make_directory(const std::string& path) {
   if (auto proceed = may_proceed(SaveStep::make_directory, path); !proceed) return proceed;
   return PosixFileSystem::make_directory(path);
@@ -144,6 +148,18 @@ OsResult<void> RecordingFileSystem::rename(const std::string& from, const std::s
   auto renamed = PosixFileSystem::rename(from, to);
   if (renamed) ++renames_;
   return renamed;
+}
+OsResult<void> RecordingFileSystem::rename_no_replace(const std::string& from, const std::string& to) {
+  if (auto proceed = may_proceed(SaveStep::rename, to); !proceed) return proceed;
+  return PosixFileSystem::rename_no_replace(from, to);
+}
+OsResult<void> RecordingFileSystem::exchange(const std::string& first, const std::string& second) {
+  if (auto proceed = may_proceed(SaveStep::exchange, second); !proceed) return proceed;
+  return PosixFileSystem::exchange(first, second);
+}
+OsResult<void> RecordingFileSystem::remove_directory(const std::string& path) {
+  if (auto proceed = may_proceed(SaveStep::remove_directory, path); !proceed) return proceed;
+  return PosixFileSystem::remove_directory(path);
 }
 OsResult<void> RecordingFileSystem::sync_directory(const std::string& path) {
   if (auto proceed = may_proceed(SaveStep::sync_directory, path); !proceed) return proceed;

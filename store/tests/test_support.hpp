@@ -59,7 +59,9 @@ private:
 // The local noon of a calendar day: the same day in every time zone.
 std::chrono::system_clock::time_point local_noon(int year, int month, int day);
 
-enum class SaveStep { read, make_directory, create, write, sync, set_mode, rename, sync_directory, link };
+enum class SaveStep {
+  read, make_directory, create, write, sync, set_mode, rename, sync_directory, link, list, exchange, remove_directory
+};
 
 // The real file system, counting completed renames (one per save or backup) and failing one
 // chosen step.
@@ -85,12 +87,17 @@ public:
   int saves() const { return renames_.load(); }
 
   OsResult<FileContents> read_file(const std::string& path) override;
+  OsResult<std::vector<DirectoryEntry>> list_directory(const std::string& path) override;
   OsResult<void> make_directory(const std::string& path) override;
   OsResult<UniqueFd> create_exclusive(const std::string& path) override;
   OsResult<void> write_all(int fd, std::string_view bytes) override;
   OsResult<void> sync(int fd) override;
   OsResult<void> set_mode(int fd, mode_t mode) override;
   OsResult<void> rename(const std::string& from, const std::string& to) override;
+  // Fails and holds as a rename does.
+  OsResult<void> rename_no_replace(const std::string& from, const std::string& to) override;
+  OsResult<void> exchange(const std::string& first, const std::string& second) override;
+  OsResult<void> remove_directory(const std::string& path) override;
   OsResult<void> sync_directory(const std::string& path) override;
   OsResult<void> link(const std::string& existing, const std::string& new_name) override;
 
