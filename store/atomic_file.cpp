@@ -27,13 +27,15 @@ std::string random_hex_suffix() {
   return digits;
 }
 
-// Writes and flushes an open new file, then gives it its permission bits.
+// Writes an open new file and gives it its permission bits, then flushes both: bits set after
+// the flush could be lost with a power cut while the renamed file survives.
 OsResult<void> fill(FileSystem& file_system, const UniqueFd& file, std::string_view bytes,
                     std::optional<mode_t> mode) {
   if (auto written = file_system.write_all(file.get(), bytes); !written) return written;
-  if (auto synced = file_system.sync(file.get()); !synced) return synced;
-  if (mode) return file_system.set_mode(file.get(), *mode);
-  return {};
+  if (mode) {
+    if (auto set = file_system.set_mode(file.get(), *mode); !set) return set;
+  }
+  return file_system.sync(file.get());
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 
 namespace fuelog::store {
 
-// mkdir -p, each new directory 0777 narrowed by the file-creation mask.
+// mkdir -p, each new directory 0777 narrowed by the file-creation mask and flushed into its
+// parent.
 OsResult<void> make_directories(FileSystem& file_system, const std::string& directory);
 
 // rm -r: the folder and everything in it, deepest first. A symbolic link is removed, never

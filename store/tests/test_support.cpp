@@ -245,6 +245,10 @@ StoreService& StoreServiceTest::service() {
       const std::lock_guard lock(log_mutex_);
       notices_.push_back(notice);
     };
+    options.on_save = [this](const SaveNotice& notice) {
+      const std::lock_guard lock(log_mutex_);
+      save_notices_.push_back(notice);
+    };
     service_ = std::make_unique<StoreService>(std::move(options));
   }
   return *service_;
@@ -277,6 +281,11 @@ std::vector<std::string> StoreServiceTest::log_lines() {
 std::vector<RecoveryNotice> StoreServiceTest::recovery_notices() {
   const std::lock_guard lock(log_mutex_);
   return notices_;
+}
+
+std::vector<SaveNotice> StoreServiceTest::save_notices() {
+  const std::lock_guard lock(log_mutex_);
+  return save_notices_;
 }
 
 bool StoreServiceTest::logged(LogLevel level, const std::string& part) {

@@ -139,6 +139,7 @@ protected:
   // Whether a line at `level` contains `part`.
   bool logged(LogLevel level, const std::string& part);
   std::vector<RecoveryNotice> recovery_notices();
+  std::vector<SaveNotice> save_notices();
   // Ends the service as the host does at exit, after its exit save.
   void destroy_service() { service_.reset(); }
 
@@ -153,6 +154,7 @@ protected:
 private:
   std::mutex log_mutex_;
   std::vector<RecoveryNotice> notices_;
+  std::vector<SaveNotice> save_notices_;
   std::vector<std::pair<LogLevel, std::string>> log_;
   std::unique_ptr<StoreService> service_;
 };
