@@ -1,7 +1,9 @@
 # The commands a newcomer needs: `make run` and `make test`. Each sets up the machine first
 # (missing Debian packages, the page's npm packages), so a fresh clone needs nothing else.
 # `make install`, `make uninstall` and `make package` use the release build (build/release),
-# which carries no path of this machine.
+# which carries no path of this machine. `make release` makes it, as the user; `install` and
+# `uninstall` only copy and remove files, so that `sudo make install` runs no set-up and no
+# build as root in the user's tree.
 
 PRESET ?= dev
 BUILD_DIR := build
@@ -48,7 +50,7 @@ release: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release
 
-install: release
+install:
 	@scripts/install $(RELEASE_DIR) "$(PREFIX)" "$(DESTDIR)"
 
 uninstall:

@@ -1,18 +1,24 @@
 // Parse, write and save of a 10,000-food store, each against the floor of a durable save:
 // the same bytes written, flushed and renamed into place with plain system calls. The ratios
 // are printed after the table, so that a run on a busy machine still compares like with like.
+// Then the goal itself, one change's save against that floor, measured turn and turn about;
+// its row is left in $FUELOG_BENCH_ROWS, when set, for the real program's table of goals.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "store/json/reader.hpp"
 #include "store/json/writer.hpp"
@@ -161,26 +167,28 @@ void service_save(benchmark::State& state) {
 }
 
 // The floor of a durable save: write, fsync, rename and fsync of the directory, no more.
+bool durable_write(const std::string& directory, const std::string& bytes) {
+  const std::string temporary = directory + "/foods.json.tmp";
+  const std::string target = directory + "/foods.json";
+  {
+    const fuelog::store::UniqueFd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!file.valid() || ::write(file.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::fsync(file.get()) != 0) {
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) return false;
+  const fuelog::store::UniqueFd folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.valid() && ::fsync(folder.get()) == 0;
+}
+
 void baseline_durable_write(benchmark::State& state) {
   ScratchDirectory scratch;
-  const std::string& bytes = store_bytes();
-  const std::string temporary = scratch.path() + "/foods.json.tmp";
-  const std::string target = scratch.path() + "/foods.json";
   for (auto _ : state) {
-    {
-      const fuelog::store::UniqueFd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-      if (!file.valid() || ::write(file.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-          ::fsync(file.get()) != 0) {
-        state.SkipWithError("write failed");
-        break;
-      }
-    }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-      state.SkipWithError("rename failed");
+    if (!durable_write(scratch.path(), store_bytes())) {
+      state.SkipWithError("write failed");
       break;
     }
-    const fuelog::store::UniqueFd directory(::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ::fsync(directory.get());
   }
 }
 
@@ -227,6 +235,65 @@ private:
   std::map<std::string, Times> times_;
 };
 
+double load_average() {
+  double load = 0;
+  return ::getloadavg(&load, 1) == 1 ? load : -1;
+}
+
+double median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  const std::size_t middle = samples.size() / 2;
+  return samples.size() % 2 == 1 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+template <typename Step>
+double milliseconds_of(Step step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One change's save (the page's save command after its set) against the floor, taking turns and
+// reversing the order every other round, so that a slow stretch of the machine falls on both.
+void compare_save_with_floor(int rounds) {
+  ServiceWithStore store;
+  ScratchDirectory floor_directory;
+  store.call(StoreCommand::set, store.set_foods_arguments());
+  const std::string save_arguments = store.save_arguments();
+  std::vector<double> saves;
+  std::vector<double> floors;
+  const double load_before = load_average();
+  for (int round = 0; round < rounds; ++round) {
+    const auto save = [&] { saves.push_back(milliseconds_of([&] { store.call(StoreCommand::save, save_arguments); })); };
+    const auto floor = [&] {
+      floors.push_back(milliseconds_of([&] {
+        if (!durable_write(floor_directory.path(), store_bytes())) throw std::runtime_error("the floor's write failed");
+      }));
+    };
+    if (round % 2 == 0) {
+      save();
+      floor();
+    } else {
+      floor();
+      save();
+    }
+  }
+  const double load_after = load_average();
+  const double save_median = median(saves);
+  const double floor_median = median(floors);
+  std::printf("\none change's durable save at %d foods against write + fsync + rename + directory fsync, %d rounds taken in turn:\n",
+              kFoods, rounds);
+  std::printf("  save  median %8.3f ms\n  floor median %8.3f ms\n  ratio of medians %.2fx; goal <= 1.50x; load average %.1f -> %.1f\n",
+              save_median, floor_median, save_median / floor_median, load_before, load_after);
+  if (const char* rows = std::getenv("FUELOG_BENCH_ROWS"); rows != nullptr && *rows != '\0') {
+    std::ofstream out(rows, std::ios::app);
+    out << "{\"interaction\": \"one change's durable save\", \"atScale\": \"10,000 foods\", "
+        << "\"against\": \"write + fsync + rename + dir fsync\", \"scale\": " << save_median
+        << ", \"twin\": " << floor_median << ", \"unit\": \"ms\", \"n\": " << rounds
+        << ", \"goal\": 1.5, \"load\": {\"before\": " << load_before << ", \"after\": " << load_after << "}}\n";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,5 +303,6 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  compare_save_with_floor(31);
   return 0;
 }

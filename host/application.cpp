@@ -218,10 +218,12 @@ private:
     switch (action) {
       case MenuAction::About:
         // GTK's panel shows no logo unless named; the application's icon is the one it shows.
+        // GTK_LICENSE_GPL_3_0 is "version 3 or later", the program's licence (LICENSE).
         gtk_show_about_dialog(window_ ? window_->window() : nullptr, "program-name",
                               std::string(kProductName).c_str(), "version",
                               std::string(kVersion).c_str(), "logo-icon-name",
-                              std::string(kApplicationId).c_str(), nullptr);
+                              std::string(kApplicationId).c_str(), "license-type",
+                              GTK_LICENSE_GPL_3_0, nullptr);
         return;
       case MenuAction::Quit:
         g_application_quit(G_APPLICATION(application_.get()));

@@ -11,7 +11,7 @@
  */
 import { newEntryId } from './records';
 import type { Food, Meal, MacroTargets, MacroTotals, MealEntry } from './records';
-import { isStoredRecord } from './storedFields';
+import { isStoredRecord } from './stored/storedFields';
 
 /** A number as a form field may hold it: typed text, a number, or nothing. */
 export type TypedNumber = number | string | null | undefined;

@@ -14,6 +14,7 @@ import {
   saveFoods,
   saveTodayMeals,
 } from './storage';
+import { storedForm } from './stored/storedForm';
 
 let info: MockInstance<typeof console.info>;
 let error: MockInstance<typeof console.error>;
@@ -89,11 +90,20 @@ describe('initializeStorage', () => {
   });
 });
 
+// A meal list of another layout than the day's four is merged into four new meals, which the
+// start-up load saves (state/AppContext.test.tsx); the odd day here is used as stored.
+const oddDay = [
+  { name: 'Breakfast', foods: [null], time: '7:00' },
+  { name: 'Lunch' },
+  { name: 'Dinner', foods: 1 },
+  { name: 'Snacks', foods: [] },
+];
+
 describe.each([
-  { name: 'loadFoods', load: loadFoods, file: 'foods.json', key: 'foods', fallback: [], message: 'Error reading foods:' },
-  { name: 'loadTodayMeals', load: loadTodayMeals, file: 'meals.json', key: 'meals', fallback: createDefaultMeals(), message: 'Error reading today meals:' },
-  { name: 'loadDailyTargets', load: loadDailyTargets, file: 'targets.json', key: 'targets', fallback: DEFAULT_TARGETS, message: 'Error reading daily targets:' },
-])('$name', ({ load, file, key, fallback, message }) => {
+  { name: 'loadFoods', load: loadFoods, file: 'foods.json', key: 'foods', fallback: [], odd: [[], 'not a list', { protein: 'x' }], message: 'Error reading foods:' },
+  { name: 'loadTodayMeals', load: async () => (await loadTodayMeals()).meals, file: 'meals.json', key: 'meals', fallback: createDefaultMeals(), odd: [oddDay, 'not a list', { protein: 'x' }], message: 'Error reading today meals:' },
+  { name: 'loadDailyTargets', load: loadDailyTargets, file: 'targets.json', key: 'targets', fallback: DEFAULT_TARGETS, odd: [[], 'not a list', { protein: 'x' }], message: 'Error reading daily targets:' },
+])('$name', ({ load, file, key, fallback, odd, message }) => {
   test.each([
     ['absent', {}],
     ['null', { [key]: null }],
@@ -106,9 +116,9 @@ describe.each([
     expect(error).not.toHaveBeenCalled();
   });
 
-  test.each([[[]], ['not a list'], [{ protein: 'x' }]])('hands on %j as stored', async (stored) => {
+  test.each(odd.map((stored) => [stored]))('answers records that stand for %j as stored', async (stored) => {
     FakeHostBridge.install({ files: { [file]: { [key]: stored } } });
-    await expect(load()).resolves.toEqual(stored);
+    expect(storedForm(await load())).toEqual(stored);
   });
 
   test.each(['store.load', 'store.get'])('answers the default after %s fails', async (cmd) => {

@@ -1,12 +1,14 @@
 /**
  * The storage routines: how the page keeps the food database, today's meals and the daily
- * targets in three store files of one key each. Every routine opens its store by file name on
+ * targets in three store files of one key each, and the diary's past days in a store file per
+ * month (`dayRecord.ts`). Every routine opens its store by file name on
  * each run (a repeated opening answers the same store), sends its requests one after another,
  * catches its own failures, logs them and answers a default, so no storage failure reaches the
  * caller or the user.
  *
- * Loaders hand values on as stored, without checking their shape; only an absent key or a
- * null, false, 0 or empty-text value is replaced by the default.
+ * Loaders answer records every screen can use, whatever the file holds (`stored/`); each stands
+ * for the value it was made from. Only an absent key or a null, false, 0 or empty-text value is
+ * replaced by the default, which then stands for the file's value.
  *
  * Savers write the records as they were stored with the user's changes applied (`storedForm`).
  * Where a save would still drop something from the file that the page could not use (a record
@@ -15,10 +17,17 @@
  * as the store names its copy of an unreadable file: "<name>.corrupt-<UTC time>".
  */
 import { KeyValueStore } from '../store/KeyValueStore';
+import type { CalendarMonth } from './calendarDates';
+import { DAYS_KEY, HISTORY_FOLDER, monthFilePath, monthOfFileName } from './dayRecord';
 import { DEFAULT_TARGETS, createDefaultMeals } from './records';
 import type { Food, MacroTargets, Meal } from './records';
-import { dropsUnusableParts } from './storedFields';
-import { storedForm } from './storedForm';
+import { repairMealList } from './stored/repairMealList';
+import type { MealListRepair } from './stored/repairMealList';
+import { dropsUnusableParts } from './stored/storedFields';
+import { storedForm } from './stored/storedForm';
+import type { Stored } from './stored/storedForm';
+import { usableFoods, usableMeals, usableTargets } from './stored/usableStoredData';
+import type { StoredMeal } from './stored/usableStoredData';
 
 const FOODS_FILE = 'foods.json';
 const MEALS_FILE = 'meals.json';
@@ -46,43 +55,52 @@ async function fillIfMissing(store: KeyValueStore, key: string, value: unknown):
   await store.save();
 }
 
-export function loadFoods(): Promise<Food[]> {
-  return loadValue(FOODS_FILE, 'foods', 'Error reading foods:', () => []);
+export async function loadFoods(): Promise<Stored<Food>[]> {
+  return usableFoods(await loadValue(FOODS_FILE, 'foods', 'Error reading foods:', () => []));
 }
 
-export function saveFoods(foods: Food[]): Promise<void> {
-  return saveValue(FOODS_FILE, 'foods', foods, 'Error saving foods:');
+export async function saveFoods(foods: readonly Food[]): Promise<void> {
+  await saveValue(FOODS_FILE, 'foods', foods, 'Error saving foods:');
 }
 
-/** A stored empty list is answered as it is; the state turns it into the four meals. */
-export function loadTodayMeals(): Promise<Meal[]> {
-  return loadValue(MEALS_FILE, 'meals', 'Error reading today meals:', createDefaultMeals);
+/** Today's meals, and how the stored list became the day's four (see `repairMealList`). */
+export interface LoadedMeals {
+  meals: StoredMeal[];
+  /** "merged": the list is new and is to be saved during the start-up load. */
+  outcome: MealListRepair['outcome'];
 }
 
-export function saveTodayMeals(meals: Meal[]): Promise<void> {
-  return saveValue(MEALS_FILE, 'meals', meals, 'Error saving today meals:');
+export async function loadTodayMeals(): Promise<LoadedMeals> {
+  const stored = await loadValue(MEALS_FILE, 'meals', 'Error reading today meals:', createDefaultMeals);
+  const repair = repairMealList(stored);
+  if (repair.outcome === 'unreadable') console.error('Error parsing saved meals:', repair.error);
+  return { meals: usableMeals(repair, stored), outcome: repair.outcome };
 }
 
-export function loadDailyTargets(): Promise<MacroTargets> {
-  return loadValue(TARGETS_FILE, 'targets', 'Error reading daily targets:', () => ({
-    ...DEFAULT_TARGETS,
-  }));
+export async function saveTodayMeals(meals: readonly Meal[]): Promise<void> {
+  await saveValue(MEALS_FILE, 'meals', meals, 'Error saving today meals:');
 }
 
-export function saveDailyTargets(targets: MacroTargets): Promise<void> {
-  return saveValue(TARGETS_FILE, 'targets', targets, 'Error saving daily targets:');
+export async function loadDailyTargets(): Promise<Stored<MacroTargets>> {
+  const makeDefault = () => ({ ...DEFAULT_TARGETS });
+  return usableTargets(await loadValue(TARGETS_FILE, 'targets', 'Error reading daily targets:', makeDefault));
 }
 
-async function loadValue<T>(
+export async function saveDailyTargets(targets: MacroTargets): Promise<void> {
+  await saveValue(TARGETS_FILE, 'targets', targets, 'Error saving daily targets:');
+}
+
+/** The stored value, whatever it is, or the default when nothing is stored or it cannot be read. */
+async function loadValue(
   file: string,
   key: string,
   errorMessage: string,
-  makeDefault: () => T,
-): Promise<T> {
+  makeDefault: () => unknown,
+): Promise<unknown> {
   try {
     const store = await KeyValueStore.load(file);
     const value = await store.get(key);
-    return value ? (value as T) : makeDefault();
+    return value || makeDefault();
   } catch (error) {
     console.error(errorMessage, error);
     return makeDefault();
@@ -94,9 +112,10 @@ async function loadValue<T>(
  * take effect in either order in the store service, so two overlapping saves of one key could
  * otherwise leave the older value in the file; in turn, the value started last is the one kept.
  */
-const lastSaveOfFile = new Map<string, Promise<void>>();
+const lastSaveOfFile = new Map<string, Promise<boolean>>();
 
-function saveValue(file: string, key: string, records: unknown, errorMessage: string): Promise<void> {
+/** Answers whether the file was written; a failure has then been logged. */
+function saveValue(file: string, key: string, records: unknown, errorMessage: string): Promise<boolean> {
   const value = storedForm(records);
   const run = async () => {
     try {
@@ -107,8 +126,10 @@ function saveValue(file: string, key: string, records: unknown, errorMessage: st
       }
       await store.set(key, value);
       await store.save();
+      return true;
     } catch (error) {
       console.error(errorMessage, error);
+      return false;
     }
   };
   // With nothing under way the first request goes out at once, before the caller goes on.
@@ -119,6 +140,32 @@ function saveValue(file: string, key: string, records: unknown, errorMessage: st
     if (lastSaveOfFile.get(file) === save) lastSaveOfFile.delete(file);
   });
   return save;
+}
+
+/** The months that have a file in the diary's folder, oldest first; none when there is no folder. */
+export async function listHistoryMonths(): Promise<CalendarMonth[]> {
+  const names = await KeyValueStore.list(HISTORY_FOLDER);
+  return names.flatMap((name) => {
+    const month = monthOfFileName(name);
+    return month === null ? [] : [month];
+  });
+}
+
+/**
+ * What `month`'s file holds under "days", as stored (undefined when nothing is). Unlike the
+ * loaders of the three files this one fails when the file cannot be read, so that a month that
+ * could not be read is never taken for an empty one and written over. Opening a month's store
+ * has the exit save write its file, so only a month whose file the folder lists is read, or one
+ * that is about to be written.
+ */
+export async function loadHistoryMonth(month: CalendarMonth): Promise<unknown> {
+  const store = await KeyValueStore.load(monthFilePath(month));
+  return store.get(DAYS_KEY);
+}
+
+/** Writes `days` as `month`'s file; answers whether it was written (a failure is logged). */
+export function saveHistoryMonth(month: CalendarMonth, days: readonly unknown[]): Promise<boolean> {
+  return saveValue(monthFilePath(month), DAYS_KEY, days, 'Error saving history:');
 }
 
 /** Keeps `value` under `key` in a new file beside `file`, named by the store; answers its path. */

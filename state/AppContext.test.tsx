@@ -34,6 +34,24 @@ const day = (breakfast: MealEntry[], lunch: MealEntry[], dinner: MealEntry[], sn
   meal('Snacks', ...snacks),
 ];
 
+function localDate(moment: number): string {
+  const when = new Date(moment);
+  return [when.getFullYear(), when.getMonth() + 1, when.getDate()].map((part) => String(part).padStart(2, '0')).join('-');
+}
+
+/**
+ * Confirms Reset Day as the screen does, without waiting for it: the emptied day is shown (and
+ * its save rule runs) before any answer of the store comes, as in the program. Settles when
+ * resetDay has.
+ */
+async function confirmReset(resetDay: () => Promise<void>): Promise<void> {
+  let reset: Promise<void> = Promise.resolve();
+  act(() => {
+    reset = resetDay();
+  });
+  await act(() => reset);
+}
+
 /** Lets every request under way be answered: the fake bridge answers on microtasks. */
 async function settle() {
   await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
@@ -203,18 +221,19 @@ describe('saving changes', () => {
 });
 
 describe('operations', () => {
-  test('resetDay logs its steps, empties every meal and writes the meal file twice', async () => {
-    const { bridge, result, writtenFiles } = await startWith(
-      day([entry('a')], [entry('b')], [entry('c')], [entry('d')]),
-    );
+  test('resetDay logs its steps, keeps the day in its month file, then empties every meal and writes the meal file twice', async () => {
+    const ended = day([entry('a')], [entry('b')], [entry('c')], [entry('d')]);
+    const { bridge, result, writtenFiles } = await startWith(ended);
     const before = bridge.writes.length;
     info.mockClear();
     let writesWhenDone = 0;
     info.mockImplementation((line) => {
       if (line === 'meals file updated directly') writesWhenDone = bridge.writes.length - before;
     });
+    const now = Date.now();
+    vi.spyOn(Date, 'now').mockReturnValue(now);
 
-    await act(() => result.current.resetDay());
+    await confirmReset(result.current.resetDay);
     await settle();
 
     const empty = day([], [], [], []);
@@ -224,10 +243,21 @@ describe('operations', () => {
       ['setMeals called with freshMeals'],
       ['meals file updated directly'],
     ]);
-    expect(writesWhenDone).toBeGreaterThanOrEqual(1);
+    expect(writesWhenDone).toBeGreaterThanOrEqual(2);
     expect(result.current.meals).toEqual(empty);
-    expect(writtenFiles().slice(before)).toEqual(['meals.json', 'meals.json']);
-    expect(bridge.writes.slice(before).map((write) => write.contents.meals)).toEqual([empty, empty]);
+    // Entries whose ids tell no time of adding date the day by when it ended.
+    const date = localDate(now);
+    const monthFile = `history/${date.slice(0, 7)}.json`;
+    expect(writtenFiles().slice(before)).toEqual([monthFile, 'meals.json', 'meals.json']);
+    expect(bridge.writes.slice(before + 1).map((write) => write.contents.meals)).toEqual([empty, empty]);
+    expect(bridge.fileValue(monthFile, 'days')).toEqual([
+      {
+        date,
+        endedAt: new Date(now).toISOString(),
+        targets: { protein: 100, carbs: 200, fats: 50, calories: 1650 },
+        meals: ended,
+      },
+    ]);
     expect(result.current.foods).toEqual([food('food-1', 'Oats')]);
   });
 
@@ -252,4 +282,106 @@ test('useAppContext outside a provider names the missing provider', () => {
   expect(() => renderHook(() => useAppContext())).toThrow(
     'useAppContext must be used within an AppProvider',
   );
+});
+
+describe('Reset Day and the diary', () => {
+  const added = (day: number) => new Date(2026, 2, day, 9).getTime();
+  const timed = (name: string, day: number) => entry(`food-1-${added(day)}`, name);
+
+  test('an empty day adds nothing to the diary', async () => {
+    const { bridge, result, writtenFiles } = await startWith(day([], [], [], []));
+    const before = bridge.requests.length;
+    await confirmReset(result.current.resetDay);
+    await settle();
+    expect(bridge.commandLog().slice(before).filter((line) => line.includes('history'))).toEqual([]);
+    expect(writtenFiles().filter((file) => file.startsWith('history/'))).toEqual([]);
+  });
+
+  test('a day goes to the month of its date, after the days already there, with its entries as stored', async () => {
+    const kept = { date: '2026-03-02', endedAt: '2026-03-02T21:00:00.000Z', meals: [], targets: {}, mood: 'calm' };
+    const odd = { ...timed('Oats', 14), note: 'from a sync tool' };
+    const { bridge, result } = await startWith(day([odd], [timed('Stew', 15)], [timed('Soup', 15)], []), {
+      files: {
+        'foods.json': { foods: [] },
+        'meals.json': { meals: day([odd], [timed('Stew', 15)], [timed('Soup', 15)], []) },
+        'history/2026-03.json': { days: [kept] },
+      },
+    });
+    await confirmReset(result.current.resetDay);
+    await settle();
+    const days = bridge.fileValue('history/2026-03.json', 'days') as { date: string; meals: Meal[] }[];
+    expect(days).toHaveLength(2);
+    expect(days[0]).toEqual(kept);
+    expect(days[1].date).toBe('2026-03-15');
+    expect(days[1].meals[0].foods).toEqual([odd]);
+  });
+
+  test('a month file that holds no list of days is kept beside it before it takes the day', async () => {
+    const odd = { '2026-03-01': 'a note written by hand' };
+    const ended = day([timed('Oats', 14)], [], [], []);
+    const { bridge, result } = await startWith(ended, {
+      files: { 'meals.json': { meals: ended }, 'history/2026-03.json': { days: odd } },
+    });
+    await confirmReset(result.current.resetDay);
+    await settle();
+    expect((bridge.fileValue('history/2026-03.json', 'days') as { date: string }[]).map((record) => record.date)).toEqual(['2026-03-14']);
+    const copies = bridge.writes.filter((write) => write.path.startsWith('history/2026-03.json.corrupt-'));
+    expect(copies.map((copy) => copy.contents)).toEqual([{ days: odd }]);
+  });
+
+  test('when the day cannot be written to its month file, it stays in today\'s meals and on disk', async () => {
+    const { error } = silenceConsole();
+    const ended = day([timed('Oats', 14)], [], [], []);
+    const failure = 'No space left on device (os error 28)';
+    const started = await startWith(ended, {
+      failWhen: (request) =>
+        request.cmd === 'store.save' && started.bridge.pathOf(request.payload.rid)?.startsWith('history/') ? failure : undefined,
+    });
+    const { bridge, result } = started;
+    const mealWrites = bridge.writes.filter((write) => write.path === 'meals.json').length;
+
+    await confirmReset(result.current.resetDay);
+    await settle();
+    expect(error).toHaveBeenCalledWith('Error saving history:', failure);
+    expect(result.current.meals).toEqual(ended);
+    // The emptied day never reached the file, and what was written since holds the day.
+    const written = bridge.writes.filter((write) => write.path === 'meals.json').slice(mealWrites);
+    expect(written.every((write) => JSON.stringify(write.contents.meals) === JSON.stringify(ended))).toBe(true);
+    expect(bridge.fileValue('meals.json', 'meals')).toEqual(ended);
+  });
+
+  test('a Reset Day cut between its two saves is finished after the next start, keeping what was added since', async () => {
+    const ended = day([timed('Oats', 14)], [timed('Stew', 14)], [], []);
+    const record = { date: '2026-03-14', endedAt: '2026-03-14T21:00:00.000Z', meals: ended, targets: DEFAULT_TARGETS };
+    const { bridge, result } = await startWith(ended, {
+      files: { 'meals.json': { meals: ended }, 'history/2026-03.json': { days: [record] } },
+    });
+    await waitFor(() => expect(result.current.meals).toEqual(day([], [], [], [])));
+    await settle();
+    expect(info).toHaveBeenCalledWith('Finished a Reset Day that was cut short; the day is in History:', '2026-03-14');
+    expect(bridge.fileValue('meals.json', 'meals')).toEqual(day([], [], [], []));
+    expect(bridge.fileValue('history/2026-03.json', 'days')).toEqual([record]);
+  });
+
+  test('today\'s meals stay when the month of their date holds no record of exactly them', async () => {
+    const today = day([timed('Oats', 14)], [timed('Stew', 14)], [], []);
+    const other = { date: '2026-03-14', endedAt: '2026-03-14T21:00:00.000Z', meals: day([timed('Oats', 14)], [], [], []) };
+    const { bridge, result } = await startWith(today, {
+      files: { 'meals.json': { meals: today }, 'history/2026-03.json': { days: [other] } },
+    });
+    await waitFor(() => expect(bridge.commandLog()).toContain('store.get days'));
+    await settle();
+    expect(result.current.meals).toEqual(today);
+    // Resetting it now adds it, as a second record of the date.
+    await confirmReset(result.current.resetDay);
+    await settle();
+    expect(bridge.fileValue('history/2026-03.json', 'days')).toHaveLength(2);
+  });
+
+  test('a month without a file is never opened to look for a day', async () => {
+    const { bridge } = await startWith(day([timed('Oats', 14)], [], [], []));
+    await waitFor(() => expect(bridge.commandLog()).toContain('store.list history'));
+    await settle();
+    expect(bridge.commandLog().filter((line) => line.startsWith('store.load history'))).toEqual([]);
+  });
 });

@@ -1,14 +1,15 @@
 /**
  * The interface's one shared state: the food database, today's meals, the daily targets, the
- * loading flag and the two dialogs' open state. `AppProvider` loads the stored values once,
- * repairs the meal list, and from then on saves every change of the foods, the meals or the
- * targets through the storage routines. Screens read it with `useAppContext` and change it only
- * through its operations; totals and other derived values are computed where they are shown.
+ * loading flag and the two dialogs' open state. `AppProvider` loads the stored values once, and
+ * from then on saves every change of the foods, the meals or the targets through the storage
+ * routines. Screens read it with `useAppContext` and change it only through its operations;
+ * totals and other derived values are computed where they are shown. Beside it, the provider
+ * offers the diary of past days (`DiaryContext.tsx`), to which Reset Day hands the day it ends.
  */
-import { createContext, useContext, useEffect, useMemo, useReducer } from 'react';
-import type { ReactNode } from 'react';
-import { createDefaultMeals } from '../nutrition/records';
-import type { Food, MacroTargets, MealEntry } from '../nutrition/records';
+import { createContext, useContext, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from 'react';
+import type { ReactNode, RefObject } from 'react';
+import { dateOfDay, hasEntries, newDayRecord } from '../nutrition/dayRecord';
+import type { Food, MacroTargets, Meal, MealEntry } from '../nutrition/records';
 import {
   initializeStorage,
   loadDailyTargets,
@@ -18,19 +19,30 @@ import {
   saveFoods,
   saveTodayMeals,
 } from '../nutrition/storage';
+import { emptyDay } from '../nutrition/stored/usableStoredData';
+import type { StoredMeal } from '../nutrition/stored/usableStoredData';
 import { appReducer, createInitialState } from './appReducer';
+import { Diary } from './diary';
+import { DiaryContext } from './DiaryContext';
 import type { AppAction, AppState } from './appReducer';
-import { repairMealList } from './repairMealList';
-import { usableFoods, usableMeals, usableTargets } from './usableStoredData';
 
-/** The state's fields (see `AppState`) and the operations that change them. */
-export interface AppContextValue extends AppState {
+/**
+ * The state's fields (see `AppState`) as the screens read them, and the operations that change
+ * them. What a record was stored as is the state's business, so the screens see plain records.
+ */
+export interface AppContextValue extends Omit<AppState, 'foods' | 'meals' | 'dailyTargets'> {
+  foods: Food[];
+  meals: Meal[];
+  dailyTargets: MacroTargets;
   addFood: (food: Food) => void;
   updateFood: (food: Food) => void;
   deleteFood: (id: string) => void;
   addFoodToMeal: (mealIndex: number, entry: MealEntry) => void;
   removeFoodFromMeal: (mealIndex: number, entryId: string) => void;
-  /** Empties the four meals and saves them at once; settles when that save has completed. */
+  /**
+   * Keeps a day with entries in the diary, empties the four meals and saves them at once;
+   * settles when that save has completed.
+   */
   resetDay: () => Promise<void>;
   /** Takes targets that the caller has already normalised. */
   updateDailyTargets: (targets: MacroTargets) => void;
@@ -44,10 +56,17 @@ export const AppContext = createContext<AppContextValue | null>(null);
 
 export function AppProvider({ children }: { children?: ReactNode }) {
   const [state, dispatch] = useReducer(appReducer, undefined, createInitialState);
+  const [diary] = useState(() => new Diary());
+  const latest = useRef(state);
+  useLayoutEffect(() => {
+    latest.current = state;
+  });
+  // Reset Day's save of the ended day while it is under way: the meals' saves wait for it.
+  const keepingDay = useRef<Promise<boolean> | null>(null);
 
   useEffect(() => {
-    void loadStoredState(dispatch);
-  }, []);
+    void loadStoredState(dispatch, diary);
+  }, [diary]);
 
   // Every change of a persistent value is a new list or record (see the reducer), so one effect
   // per value, keyed on its identity, saves each change once and changes made in one step once.
@@ -57,15 +76,27 @@ export function AppProvider({ children }: { children?: ReactNode }) {
     if (!isLoading) void saveFoods(foods);
   }, [foods, isLoading]);
   useEffect(() => {
-    if (!isLoading) void saveTodayMeals(meals);
+    if (isLoading) return;
+    // While Reset Day keeps the day in the diary, the day's file is not emptied: a save of meals
+    // made meanwhile is written once the day is kept, and not at all when it could not be.
+    const keeping = keepingDay.current;
+    if (keeping === null) void saveTodayMeals(meals);
+    else
+      void keeping.then((kept) => {
+        if (kept) void saveTodayMeals(meals);
+      });
   }, [meals, isLoading]);
   useEffect(() => {
     if (!isLoading) void saveDailyTargets(dailyTargets);
   }, [dailyTargets, isLoading]);
 
-  const operations = useMemo(() => createOperations(dispatch), []);
+  const operations = useMemo(() => createOperations(dispatch, { diary, latest, keepingDay }), [diary]);
   const value = useMemo<AppContextValue>(() => ({ ...state, ...operations }), [state, operations]);
-  return <AppContext.Provider value={value}>{children}</AppContext.Provider>;
+  return (
+    <AppContext.Provider value={value}>
+      <DiaryContext.Provider value={diary}>{children}</DiaryContext.Provider>
+    </AppContext.Provider>
+  );
 }
 
 export function useAppContext(): AppContextValue {
@@ -76,7 +107,14 @@ export function useAppContext(): AppContextValue {
 
 type Operations = Omit<AppContextValue, keyof AppState>;
 
-function createOperations(dispatch: (action: AppAction) => void): Operations {
+interface ResetDayParts {
+  diary: Diary;
+  /** The state as last shown. */
+  latest: RefObject<AppState>;
+  keepingDay: RefObject<Promise<boolean> | null>;
+}
+
+function createOperations(dispatch: (action: AppAction) => void, { diary, latest, keepingDay }: ResetDayParts): Operations {
   return {
     addFood: (food) => dispatch({ type: 'addFood', food }),
     updateFood: (food) => dispatch({ type: 'updateFood', food }),
@@ -90,10 +128,23 @@ function createOperations(dispatch: (action: AppAction) => void): Operations {
       dispatch({ type: 'removeFoodFromMeal', mealIndex, entryId }),
     resetDay: async () => {
       console.info('resetDay function in AppContext called');
-      const freshMeals = createDefaultMeals();
+      // The day goes to the diary first; its meals are let go only once its month's file has
+      // been written (see the meals' save rule), so a cut between the two saves loses nothing.
+      const { meals: day, dailyTargets } = latest.current;
+      const keeping = hasEntries(day) ? diary.archive(newDayRecord(day, dailyTargets, Date.now())) : null;
+      keepingDay.current = keeping;
+      const freshMeals = emptyDay();
       console.info('freshMeals created:', freshMeals);
       dispatch({ type: 'mealsReplaced', meals: freshMeals });
       console.info('setMeals called with freshMeals');
+      if (keeping !== null) {
+        const kept = await keeping;
+        if (keepingDay.current === keeping) keepingDay.current = null;
+        if (!kept) {
+          dispatch({ type: 'endedDayKept', meals: day });
+          return;
+        }
+      }
       // Saved directly as well as by the save rule, so the day is on disk once this settles.
       await saveTodayMeals(freshMeals);
       console.info('meals file updated directly');
@@ -107,23 +158,40 @@ function createOperations(dispatch: (action: AppAction) => void): Operations {
 }
 
 /**
- * The start-up load. The storage routines answer defaults instead of failing and the repair
- * reports instead of throwing, so this always reaches the end of loading. Whatever the files
- * hold, the state takes records the screens can show (`usableStoredData.ts`).
+ * The start-up load. The storage routines answer defaults instead of failing and records the
+ * screens can show whatever the files hold, so this always reaches the end of loading.
  */
-async function loadStoredState(dispatch: (action: AppAction) => void): Promise<void> {
+async function loadStoredState(dispatch: (action: AppAction) => void, diary: Diary): Promise<void> {
   await initializeStorage();
 
   // Taken even when empty: the list stands for what the file held, which is written back as it was.
-  dispatch({ type: 'foodsLoaded', foods: usableFoods(await loadFoods()) });
+  dispatch({ type: 'foodsLoaded', foods: await loadFoods() });
 
-  const storedMeals = await loadTodayMeals();
-  const repair = repairMealList(storedMeals);
-  if (repair.outcome === 'unreadable') console.error('Error parsing saved meals:', repair.error);
-  const meals = usableMeals(repair, storedMeals);
+  const { meals, outcome } = await loadTodayMeals();
   dispatch({ type: 'mealsReplaced', meals });
-  if (repair.outcome === 'merged') await saveTodayMeals(meals);
+  if (outcome === 'merged') await saveTodayMeals(meals);
 
-  dispatch({ type: 'dailyTargetsLoaded', dailyTargets: usableTargets(await loadDailyTargets()) });
+  dispatch({ type: 'dailyTargetsLoaded', dailyTargets: await loadDailyTargets() });
   dispatch({ type: 'loadingFinished' });
+
+  // Start-up reads no history file; this check waits until the day has been shown.
+  if (hasEntries(meals)) afterFirstPaint(() => void finishCutReset(dispatch, diary, meals));
+}
+
+/**
+ * A Reset Day cut short between its two saves (the program killed, the machine off) leaves the
+ * day both in the diary and in today's meals. When the month of today's meals holds a record of
+ * exactly these meals, the reset is finished: their entries leave today's meals, and whatever
+ * was added since the start stays.
+ */
+async function finishCutReset(dispatch: (action: AppAction) => void, diary: Diary, meals: StoredMeal[]): Promise<void> {
+  const date = dateOfDay(meals, Date.now());
+  if (!(await diary.holdsDay(meals, date))) return;
+  console.info('Finished a Reset Day that was cut short; the day is in History:', date);
+  dispatch({ type: 'archivedEntriesLeft', meals });
+}
+
+function afterFirstPaint(run: () => void): void {
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(run));
+  else setTimeout(run);
 }

@@ -1,14 +1,18 @@
 import { describe, expect, test } from 'vitest';
-import type { Food, Meal, MealEntry } from '../nutrition/records';
+import type { Food, MealEntry } from '../nutrition/records';
+import { madeByPage } from '../nutrition/stored/storedForm';
+import type { Stored } from '../nutrition/stored/storedForm';
+import type { StoredMeal } from '../nutrition/stored/usableStoredData';
 import { appReducer, createInitialState } from './appReducer';
 import type { AppAction, AppState } from './appReducer';
 
-const food = (id: string, name = id): Food => ({
+const food = (id: string, name = id): Stored<Food> => madeByPage({
   id, name, unit: 'g', macroPer: 100, protein: 1, carbs: 2, fats: 3, calories: 39,
 });
-const entry = (id: string, name = id): MealEntry => ({
+const entry = (id: string, name = id): Stored<MealEntry> => madeByPage({
   id, name, quantity: 100, unit: 'g', protein: 1, carbs: 2, fats: 3, calories: 39,
 });
+const meal = (name: string, foods: Stored<MealEntry>[]): StoredMeal => madeByPage({ name, foods });
 
 function readyState(overrides: Partial<AppState> = {}): AppState {
   return { ...createInitialState(), isLoading: false, ...overrides };
@@ -26,7 +30,7 @@ describe('appReducer', () => {
   });
 
   test('deleteFood removes every food with the id and leaves logged entries alone', () => {
-    const meals: Meal[] = [{ name: 'Breakfast', foods: [entry('a-1', 'Oats')] }];
+    const meals = [meal('Breakfast', [entry('a-1', 'Oats')])];
     const state = readyState({ foods: [food('a'), food('b'), food('a')], meals });
     const next = appReducer(state, { type: 'deleteFood', id: 'a' });
     expect(next.foods).toEqual([food('b')]);
@@ -35,10 +39,7 @@ describe('appReducer', () => {
 
   test('removeFoodFromMeal removes every entry sharing the id, in that meal only', () => {
     const state = readyState({
-      meals: [
-        { name: 'Breakfast', foods: [entry('f-1'), entry('f-2'), entry('f-1')] },
-        { name: 'Lunch', foods: [entry('f-1')] },
-      ],
+      meals: [meal('Breakfast', [entry('f-1'), entry('f-2'), entry('f-1')]), meal('Lunch', [entry('f-1')])],
     });
     const next = appReducer(state, { type: 'removeFoodFromMeal', mealIndex: 0, entryId: 'f-1' });
     expect(next.meals).toEqual([
@@ -49,7 +50,7 @@ describe('appReducer', () => {
 
   test('addFoodToMeal appends at the end of that meal only', () => {
     const state = readyState({
-      meals: [{ name: 'Breakfast', foods: [entry('x')] }, { name: 'Lunch', foods: [] }],
+      meals: [meal('Breakfast', [entry('x')]), meal('Lunch', [])],
     });
     const next = appReducer(state, { type: 'addFoodToMeal', mealIndex: 0, entry: entry('y') });
     expect(next.meals).toEqual([{ name: 'Breakfast', foods: [entry('x'), entry('y')] }, { name: 'Lunch', foods: [] }]);

@@ -2,17 +2,21 @@
  * The shared state's transitions, as a pure function. Every transition that touches the
  * foods, the meals or the targets makes a new list or record even when the content stays the
  * same: the provider saves a persistent value whenever its identity changes, so each
- * operation that sets a value costs exactly one save. A record that replaces one read from a
- * file keeps what that one was made from, so the file keeps the fields the page does not use.
+ * operation that sets a value costs exactly one save. Every persistent record is `Stored`: one
+ * that replaces a record read from a file keeps what that one was made from (`replacing`), so
+ * the file keeps the fields the page does not use, and one the page makes says so (`madeByPage`).
  */
-import { DEFAULT_TARGETS, createDefaultMeals } from '../nutrition/records';
-import type { Food, MacroTargets, Meal, MealEntry } from '../nutrition/records';
-import { keepStoredFields } from '../nutrition/storedForm';
+import { DEFAULT_TARGETS } from '../nutrition/records';
+import type { Food, MacroTargets, MealEntry } from '../nutrition/records';
+import { madeByPage, replacing } from '../nutrition/stored/storedForm';
+import type { Stored } from '../nutrition/stored/storedForm';
+import { emptyDay } from '../nutrition/stored/usableStoredData';
+import type { StoredMeal } from '../nutrition/stored/usableStoredData';
 
 export interface AppState {
-  foods: Food[];
-  meals: Meal[];
-  dailyTargets: MacroTargets;
+  foods: Stored<Food>[];
+  meals: StoredMeal[];
+  dailyTargets: Stored<MacroTargets>;
   isLoading: boolean;
   isAddFoodModalOpen: boolean;
   /** The meal the add-food dialog adds to: a position 0 to 3, or null for none. */
@@ -23,10 +27,14 @@ export interface AppState {
 }
 
 export type AppAction =
-  | { type: 'foodsLoaded'; foods: Food[] }
+  | { type: 'foodsLoaded'; foods: Stored<Food>[] }
   /** Start-up load and resetDay: the list is taken as given. */
-  | { type: 'mealsReplaced'; meals: Meal[] }
-  | { type: 'dailyTargetsLoaded'; dailyTargets: MacroTargets }
+  | { type: 'mealsReplaced'; meals: StoredMeal[] }
+  | { type: 'dailyTargetsLoaded'; dailyTargets: Stored<MacroTargets> }
+  /** Reset Day could not keep the day in the diary: the day's meals come back, before anything added since. */
+  | { type: 'endedDayKept'; meals: StoredMeal[] }
+  /** The diary holds these meals of today's already (a Reset Day cut short): their entries leave today's meals. */
+  | { type: 'archivedEntriesLeft'; meals: StoredMeal[] }
   | { type: 'loadingFinished' }
   | { type: 'addFood'; food: Food }
   | { type: 'updateFood'; food: Food }
@@ -42,8 +50,8 @@ export type AppAction =
 export function createInitialState(): AppState {
   return {
     foods: [],
-    meals: createDefaultMeals(),
-    dailyTargets: { ...DEFAULT_TARGETS },
+    meals: emptyDay(),
+    dailyTargets: madeByPage({ ...DEFAULT_TARGETS }),
     isLoading: true,
     isAddFoodModalOpen: false,
     currentMealIndex: null,
@@ -62,20 +70,37 @@ export function appReducer(state: AppState, action: AppAction): AppState {
       return { ...state, dailyTargets: action.dailyTargets };
     case 'loadingFinished':
       return { ...state, isLoading: false };
+    case 'endedDayKept':
+      // With nothing added since, the very list comes back, and is written as the file held it.
+      if (state.meals.every((meal) => meal.foods.length === 0)) return { ...state, meals: action.meals };
+      return {
+        ...state,
+        meals: state.meals.map((meal, index) =>
+          replacing(meal, { ...meal, foods: [...(action.meals[index]?.foods ?? []), ...meal.foods] }),
+        ),
+      };
+    case 'archivedEntriesLeft':
+      return {
+        ...state,
+        meals: state.meals.map((meal, index) => {
+          const leaving = new Set(action.meals[index]?.foods);
+          return replacing(meal, { ...meal, foods: meal.foods.filter((entry) => !leaving.has(entry)) });
+        }),
+      };
     case 'addFood':
-      return { ...state, foods: [...state.foods, action.food] };
+      return { ...state, foods: [...state.foods, madeByPage({ ...action.food })] };
     case 'updateFood':
       return {
         ...state,
         // A copy for each match: each replaced food keeps its own stored fields.
-        foods: state.foods.map((food) => (food.id === action.food.id ? keepStoredFields(food, { ...action.food }) : food)),
+        foods: state.foods.map((food) => (food.id === action.food.id ? replacing(food, { ...action.food }) : food)),
       };
     case 'deleteFood':
       return { ...state, foods: state.foods.filter((food) => food.id !== action.id) };
     case 'addFoodToMeal':
       return {
         ...state,
-        meals: changeMeal(state.meals, action.mealIndex, (entries) => [...entries, action.entry]),
+        meals: changeMeal(state.meals, action.mealIndex, (entries) => [...entries, madeByPage({ ...action.entry })]),
       };
     case 'removeFoodFromMeal':
       return {
@@ -85,7 +110,7 @@ export function appReducer(state: AppState, action: AppAction): AppState {
         ),
       };
     case 'updateDailyTargets':
-      return { ...state, dailyTargets: keepStoredFields(state.dailyTargets, { ...action.dailyTargets }) };
+      return { ...state, dailyTargets: replacing(state.dailyTargets, { ...action.dailyTargets }) };
     case 'setIsAddFoodModalOpen':
       return { ...state, isAddFoodModalOpen: action.isOpen };
     case 'setCurrentMealIndex':
@@ -103,11 +128,11 @@ export function appReducer(state: AppState, action: AppAction): AppState {
 
 /** A new meal list in which the meal at `mealIndex` has a new entry list. */
 function changeMeal(
-  meals: Meal[],
+  meals: StoredMeal[],
   mealIndex: number,
-  change: (entries: MealEntry[]) => MealEntry[],
-): Meal[] {
+  change: (entries: Stored<MealEntry>[]) => Stored<MealEntry>[],
+): StoredMeal[] {
   return meals.map((meal, index) =>
-    index === mealIndex ? keepStoredFields(meal, { ...meal, foods: change(meal.foods) }) : meal,
+    index === mealIndex ? replacing(meal, { ...meal, foods: change(meal.foods) }) : meal,
   );
 }

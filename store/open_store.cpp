@@ -6,9 +6,11 @@ namespace fuelog::store {
 namespace {
 
 // The bytes that one member of the store takes in its file: a line feed, the indentation of
-// depth 1, the key, ": ", the value, and a comma.
+// depth 1, the member as write_member writes it, and a comma.
+constexpr std::size_t kMemberFrameBytes = 3 + 1;
+
 std::size_t member_bytes(const std::string& key, const json::Value& value) {
-  return 3 + json::written_size(json::Value(key), 1) + 2 + json::written_size(value, 1) + 1;
+  return kMemberFrameBytes + json::written_size(json::Value(key), 1) + 2 + json::written_size(value, 1);
 }
 
 }  // namespace
@@ -43,10 +45,12 @@ std::pair<json::Value, bool> OpenStore::get(const std::string& key) {
 }
 
 Result<void> OpenStore::set(const std::string& key, json::Value value) {
-  // Counted before the lock: a value's written form can be hundreds of times the text that
-  // brought it (each nesting level indents every line below it), and a store whose file
-  // cannot be written fails every save until the value changes.
-  const std::size_t new_member = member_bytes(key, value);
+  // Written before the lock, and kept for the saves until the value changes, so that a save
+  // only copies it out. Past the limit of the file it is only counted: a value's written form
+  // can be hundreds of times the text that brought it (each nesting level indents every line
+  // below it), and a store whose file cannot be written fails every save until the value changes.
+  json::WrittenMember written = json::write_member(key, value, settings_.max_file_bytes);
+  const std::size_t new_member = kMemberFrameBytes + written.bytes;
   {
     const std::lock_guard lock(contents_mutex_);
     const auto found = member_bytes_.find(key);
@@ -59,6 +63,11 @@ Result<void> OpenStore::set(const std::string& key, json::Value value) {
     }
     contents_.insert_or_assign(key, std::move(value));
     member_bytes_.insert_or_assign(key, new_member);
+    if (written.text) {
+      written_members_.insert_or_assign(key, *std::move(written.text));
+    } else {
+      written_members_.erase(key);
+    }
     written_bytes_ = bytes;
   }
   const std::lock_guard lock(pending_mutex_);
@@ -130,7 +139,7 @@ bool OpenStore::end_pending_save() {
 
 Result<void> OpenStore::write_file() {
   const std::lock_guard lock(contents_mutex_);
-  const std::string bytes = json::write_document(contents_);
+  const std::string bytes = json::write_document(contents_, written_members_);
   const auto now = settings_.clock();
   Result<void> saved = save_store_file(
       settings_.file_system, path_, bytes, found_,

@@ -21,6 +21,7 @@
 #include "store/clock.hpp"
 #include "store/file_system.hpp"
 #include "store/json/value.hpp"
+#include "store/json/writer.hpp"
 #include "store/logger.hpp"
 #include "store/store_file.hpp"
 #include "store/timers.hpp"
@@ -87,6 +88,8 @@ private:
   // The size of the file that contents_ makes, near enough, and each member's share of it.
   std::size_t written_bytes_;
   std::map<std::string, std::size_t, std::less<>> member_bytes_;
+  // The written form of each member set since opening (the others are written at each save).
+  json::WrittenMembers written_members_;
   // What stands at the path is what opening met, until a save replaces it; an unusable file
   // gets no backup.
   FoundFile found_;

@@ -70,6 +70,11 @@ export class FakeHostBridge implements HostBridge {
     });
   }
 
+  /** The path of the store that `rid` names; undefined for an id that names none. */
+  pathOf(rid: unknown): string | undefined {
+    return this.stores.get(rid as number)?.path;
+  }
+
   /** What the file at `path` holds under `key`, as last written; undefined when absent. */
   fileValue(path: string, key: string): unknown {
     return this.files.get(path)?.[key];

@@ -5,11 +5,13 @@ import { FakeHostBridge } from './fakeHostBridge';
 import type { Food, MacroTargets, Meal } from '../nutrition/records';
 import { AppProvider, useAppContext } from '../state/AppContext';
 
-/** What the three store files hold before the page starts; an absent file starts empty. */
+/** What the store files hold before the page starts; an absent file starts empty. */
 export interface StoredData {
   foods?: Food[];
   meals?: Meal[];
   targets?: MacroTargets;
+  /** The diary's month files, by month ("2026-03"): what each holds under "days". */
+  history?: Record<string, unknown>;
 }
 
 function WhenLoaded({ children }: { children: ReactElement }) {
@@ -37,6 +39,7 @@ export async function renderWithAppState(
   if (data.foods) files['foods.json'] = { foods: data.foods };
   if (data.meals) files['meals.json'] = { meals: data.meals };
   if (data.targets) files['targets.json'] = { targets: data.targets };
+  for (const [month, days] of Object.entries(data.history ?? {})) files[`history/${month}.json`] = { days };
   const bridge = FakeHostBridge.install({ files });
   const view = render(
     <AppProvider>

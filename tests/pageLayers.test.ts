@@ -36,9 +36,9 @@ function sourceFiles(folder: string): string[] {
     .filter((path) => /\.tsx?$/.test(path) && !path.includes('node_modules/') && !path.includes('/dist/'));
 }
 
-/** Every relative import of the layers' TypeScript, as paths from the repository's root. */
-function importEdges(): Edge[] {
-  return LAYERS.flatMap(sourceFiles).flatMap((from) => {
+/** Every relative import of the folders' TypeScript, as paths from the repository's root. */
+function importEdges(folders: string[]): Edge[] {
+  return folders.flatMap(sourceFiles).flatMap((from) => {
     const source = readFileSync(join(repositoryRoot, from), 'utf8');
     return ts
       .preProcessFile(source, true, true)
@@ -64,8 +64,21 @@ describe("the page's imports", () => {
   });
 
   test('point down the layers across the whole tree, and only tests import the test doubles', () => {
-    const edges = importEdges();
+    const edges = importEdges(LAYERS);
     expect(edges).toContainEqual({ from: 'store/KeyValueStore.ts', to: 'host/hostBridge' });
     expect(edges.filter(pointsTheWrongWay)).toEqual([]);
+  });
+});
+
+// The real-program harness, shared by the end-to-end tests and the benchmarks: they reach it
+// through its front door, so that its pieces can be rearranged without touching either.
+const HARNESS = 'testing/program/';
+const HARNESS_FRONT_DOOR = 'testing/program/harness';
+
+describe("the real-program harness's users", () => {
+  test('import it through its front door only', () => {
+    const intoHarness = importEdges(['tests', 'bench']).filter(({ to }) => to.startsWith(HARNESS));
+    expect(intoHarness).toContainEqual({ from: 'bench/program/startUp.ts', to: HARNESS_FRONT_DOOR });
+    expect(intoHarness.filter(({ to }) => to !== HARNESS_FRONT_DOOR)).toEqual([]);
   });
 });

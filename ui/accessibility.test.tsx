@@ -19,6 +19,16 @@ const click = (user: User, name: string, position = 0) => user.click(screen.getA
 const openAddFood = (user: User) => click(user, 'Add food', 1);
 const search = (user: User, text: string) => user.type(screen.getByLabelText('Search Food:'), text);
 
+// The diary's screens load when first shown.
+const shown = (heading: string) => () => screen.findByRole('heading', { name: heading }, { timeout: 20_000 });
+const pastDay = {
+  date: '2026-03-14',
+  endedAt: '2026-03-14T21:00:00.000Z',
+  meals: chickenAtLunchDay,
+  targets: { protein: 120, carbs: 200, fats: 70, calories: 2000 },
+};
+const history = { history: { '2026-03': [pastDay] } };
+
 const states: [string, string, StoredData, (user: User) => Promise<unknown>][] = [
   ['the home screen with an empty day', '/', {}, async () => {}],
   ['the home screen with an entry', '/', { ...foods, meals: chickenAtLunchDay }, async () => {}],
@@ -44,6 +54,36 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
   ['the delete confirmation', '/database', foods, (user) => click(user, 'Delete', 1)],
   ['the goals screen', '/goals', {}, async () => {}],
   ['the goals screen in edit mode', '/goals', {}, (user) => click(user, 'Edit Goals')],
+  ['the history screen with no past days', '/history', {}, shown('Past days')],
+  [
+    'the history screen with a past day and the figures shown as a table',
+    '/history',
+    history,
+    async (user) => {
+      await screen.findByRole('link', { name: /^Sat 14 Mar/ }, { timeout: 20_000 });
+      await user.click(screen.getByText('The figures as a table'));
+    },
+  ],
+  ['a past day', '/history/2026-03-14', history, shown('Saturday 14 March 2026')],
+  [
+    'a past day after logging a meal again',
+    '/history/2026-03-14',
+    history,
+    async (user) => (await shown('Saturday 14 March 2026')(), click(user, 'Log again: Lunch')),
+  ],
+  [
+    'the confirmation that removes an entry of a past day',
+    '/history/2026-03-14',
+    history,
+    async (user) => (await shown('Saturday 14 March 2026')(), user.click(screen.getByRole('button', { name: /^Remove .* from this day$/ }))),
+  ],
+  [
+    'the confirmation that deletes a past day',
+    '/history/2026-03-14',
+    history,
+    async (user) => (await shown('Saturday 14 March 2026')(), click(user, 'Delete Day')),
+  ],
+  ['a path of a day that history does not keep', '/history/2026-03-13', history, () => screen.findByText(/History keeps no day/, {}, { timeout: 20_000 })],
 ];
 
 async function blockingFindingsOnPage(container: HTMLElement) {

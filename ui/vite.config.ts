@@ -21,5 +21,8 @@ export default defineConfig({
     exclude: ['**/node_modules/**', 'build/**'],
     environment: 'jsdom',
     setupFiles: [fileURLToPath(new URL('./test-setup.ts', import.meta.url))],
+    // A deadline, not a measure: on a shared 2-core machine a flow through a screen and its
+    // dialogs can take several seconds of jsdom work, and a test that hangs still ends.
+    testTimeout: 30_000,
   },
 });

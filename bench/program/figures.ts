@@ -2,8 +2,11 @@
  * How the real-program benchmark reports: every figure as its median with its spread (the
  * lowest and highest sample, and the middle half), and every comparison as a ratio against a
  * baseline measured in the same go. On a shared two-core machine single samples say little;
- * interleaved runs and ratios of medians are what compare.
+ * interleaved runs and ratios of medians are what compare, and the machine's load average is
+ * printed beside each, since a comparison made under a load of twenty says less than one made
+ * at rest. The goals end up in one table (printGoals), with the store's save among them.
  */
+import { existsSync, readFileSync } from 'node:fs';
 
 export interface Summary {
   n: number;
@@ -90,4 +93,89 @@ export function ratio(
   if (options.goal !== undefined) text += `; goal ≤ ${options.goal.toFixed(2)}x`;
   line(text);
   return value;
+}
+
+/** The machine's load average over the last minute. */
+export function loadAverage(): number {
+  return Number(readFileSync('/proc/loadavg', 'utf8').split(' ')[0]);
+}
+
+/** A figure's load: the load average as its measuring began and as it ended. */
+export interface Load {
+  before: number;
+  after: number;
+}
+
+export async function underLoad<T>(measure: () => Promise<T>): Promise<{ result: T; load: Load }> {
+  const before = loadAverage();
+  const result = await measure();
+  return { result, load: { before, after: loadAverage() } };
+}
+
+const loadText = (load: Load) => `${load.before.toFixed(1)}→${load.after.toFixed(1)}`;
+
+/** One row of the goals: an interaction's median at scale, its twin's, and the goal for their ratio. */
+export interface GoalRow {
+  interaction: string;
+  atScale: string;
+  against: string;
+  scale: number;
+  twin: number;
+  unit: Unit;
+  n: number;
+  goal: number;
+  load: Load;
+}
+
+const goalRows: GoalRow[] = [];
+
+/**
+ * A goal's figure against its twin: both printed as `ratio` prints them, with the load beside
+ * them, and kept for the table of goals.
+ */
+export function goal(
+  row: Omit<GoalRow, 'scale' | 'twin' | 'n'>,
+  scale: readonly number[],
+  twin: readonly number[],
+  options: { paired?: boolean } = {},
+): void {
+  ratio(row.interaction, scale, twin, row.unit, { ...options, goal: row.goal });
+  line(`  ${'  load average (1 min) before → after'.padEnd(50)} ${loadText(row.load)}`);
+  goalRows.push({ ...row, scale: summarize(scale).median, twin: summarize(twin).median, n: Math.min(scale.length, twin.length) });
+}
+
+/** Rows that another benchmark of the same run left in `path` (one JSON object per line). */
+export function rowsFrom(path: string | undefined): GoalRow[] {
+  if (path === undefined || !existsSync(path)) return [];
+  return readFileSync(path, 'utf8')
+    .split('\n')
+    .filter((text) => text.trim() !== '')
+    .map((text) => JSON.parse(text) as GoalRow);
+}
+
+/** The table of goals: every row with its twin, their ratio, the goal and the load it was measured under. */
+export function printGoals(earlier: readonly GoalRow[]): void {
+  const rows = [...earlier, ...goalRows];
+  if (rows.length === 0) return;
+  heading('the goals: medians, each against its twin measured in the same run');
+  const header = ['interaction', 'at scale', 'against', 'median', 'its twin', 'ratio', 'goal', 'met', 'n', 'load avg'];
+  const cells = rows.map((row) => {
+    const value = row.scale / row.twin;
+    return [
+      row.interaction,
+      row.atScale,
+      row.against,
+      format(row.scale, row.unit),
+      format(row.twin, row.unit),
+      format(value, 'x'),
+      `≤ ${format(row.goal, 'x')}`,
+      value <= row.goal ? 'yes' : 'NO',
+      String(row.n),
+      loadText(row.load),
+    ];
+  });
+  const widths = header.map((title, column) => Math.max(title.length, ...cells.map((row) => row[column].length)));
+  const print = (row: string[]) => line(`  ${row.map((cell, column) => cell.padEnd(widths[column])).join('  ')}`.trimEnd());
+  print(header);
+  for (const row of cells) print(row);
 }

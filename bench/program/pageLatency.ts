@@ -1,6 +1,6 @@
 /**
  * Latencies read inside the page of the real program, driven through WebDriver with real X
- * input, on a large day (largeDay.ts). Each measure starts at an event in the page and reads:
+ * input, on prepared data (largeDay.ts). Each measure starts at an event in the page and reads:
  *
  * - script: from the event to the end of its task: the event's listeners and the microtasks
  *   queued by them, which is where React renders and commits a typed or clicked change (with
@@ -11,16 +11,12 @@
  *   layout the engine did in between (the editing code lays the page out at once after a
  *   typed key); the second once that frame has been drawn, so it is "input to painted".
  *
- * The baseline is the same two frames with nothing changed ("idle frames"), measured in the
- * same page in the same state, interleaved with the measures.
+ * Each interaction is compared with the same interaction on a handful of records, measured in
+ * a second program run beside the first and interleaved with it (scaleTwins.ts).
  */
 import { performance } from 'node:perf_hooks';
-import { startProgram, type RunningProgram } from '../../tests/e2e/harness';
-import { PageDriver } from '../../tests/e2e/pageDriver';
-import { makeHome } from '../../tests/e2e/programProcess';
-import type { Display } from '../../tests/e2e/xDisplay';
-import type { LargeDay } from './largeDay';
-import { storeFiles } from './largeDay';
+import { type Display, makeHome, PageDriver, type RunningProgram, startProgram } from '../../testing/program/harness';
+import { storeFiles, type LargeDay } from './largeDay';
 
 export interface FrameTimes {
   first: number;
@@ -66,7 +62,9 @@ const probes = `
     };
   }`;
 
-const WAIT_MS = 30_000;
+// Below the session's own script timeout (30 s), so that a measure that never ends says which
+// event never came.
+const WAIT_MS = 25_000;
 
 export class PageProbe {
   constructor(
@@ -79,7 +77,7 @@ export class PageProbe {
     await this.page.run(probes);
   }
 
-  /** Two animation frames with nothing changed. */
+  /** Two animation frames with nothing changed: what a page that did nothing takes to paint. */
   idle(): Promise<FrameTimes> {
     return this.app.session.executeAsync<FrameTimes>(
       'const done = arguments[arguments.length - 1]; window.__bench.idle().then(done)',
@@ -88,11 +86,11 @@ export class PageProbe {
 
   /**
    * Arms the probe for the next `type` event (its script ending with that of `endType`), runs
-   * `send` (real input), and answers the times.
+   * `send` (real input, or a script), and answers the times.
    */
-  async measure(type: string, send: () => void, endType = type): Promise<EventTimes> {
+  async measure(type: string, send: () => unknown, endType = type): Promise<EventTimes> {
     await this.page.run('window.__bench.arm(arguments[0], arguments[1])', type, endType);
-    send();
+    await send();
     const times = await this.app.session.executeAsync<EventTimes | string>(
       `const [limit, done] = arguments;
        const timer = setTimeout(() => done('no ' + ${JSON.stringify(type)} + ' event reached the page'), limit);
@@ -117,6 +115,27 @@ export class PageProbe {
     return this.measure('click', () => this.display.xdotool(['click', '1']), endType);
   }
 
+  /**
+   * Scrolls the page down by the height of its view at once, measured from the scroll event
+   * (whose listeners create the rows that come into view) to the frame that shows it painted.
+   */
+  scrollPage(): Promise<EventTimes> {
+    return this.measure('scroll', () => this.page.run("scrollBy({ top: innerHeight, behavior: 'instant' })"));
+  }
+
+  /** Back to the top of the page, and a frame drawn there, so that the next scroll starts alike. */
+  async scrollToTop(): Promise<void> {
+    await this.page.run("scrollTo({ top: 0, behavior: 'instant' })");
+    await this.idle();
+  }
+
+  /** A navigation link clicked, measured; answers once the screen at `shown` is there. */
+  async navigate(linkText: string, shown: string): Promise<EventTimes> {
+    const times = await this.click('.app-nav .nav-link', linkText);
+    await this.page.waitFor(`the screen ${shown}`, 'return !!document.querySelector(arguments[0])', shown);
+    return times;
+  }
+
   /** Clicks what opens a dialog and waits until the dialog is there. */
   async openDialog(css: string): Promise<void> {
     // Scrolled into view from above, the target ends at the bottom edge of the viewport; from
@@ -138,7 +157,7 @@ export class PageProbe {
 }
 
 /** Starts the program with WebDriver on a fresh home holding `day`, and waits for its first screen. */
-export async function startOnLargeDay(display: Display, day: LargeDay): Promise<PageProbe> {
+export async function startOnDay(display: Display, day: LargeDay): Promise<PageProbe> {
   const app = await startProgram({ display, home: makeHome(storeFiles(day)) });
   const page = new PageDriver(app, display);
   try {

@@ -5,7 +5,7 @@
  * all of them.
  */
 import { readFileSync } from 'node:fs';
-import { descendants } from '../../tests/e2e/processTree';
+import { descendants } from '../../testing/program/harness';
 
 /** The pid's own process first, then every process below it. */
 export function processTree(root: number): number[] {

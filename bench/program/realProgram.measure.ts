@@ -1,53 +1,85 @@
 /**
- * The real program's figures, each against a baseline measured in the same go (design §7):
- * start-up and memory against the floor, page latencies against idle frames. Run by
- * scripts/run-benchmarks after the micro-benchmarks; it prints figures and asserts nothing
- * about time. Knobs (environment):
+ * The real program's figures (design §7): each interaction at scale against the same
+ * interaction on a handful of records, measured in the same run and interleaved, and start-up
+ * and memory against the floor. Run by scripts/run-benchmarks after the micro-benchmarks; it
+ * prints figures, asserts nothing about time, and ends with the table of goals, the store's
+ * save (left by the micro-benchmarks in FUELOG_BENCH_ROWS) among them. Knobs (environment):
  *
- *   FUELOG_BENCH_PARTS          startup,keys,add,dialog (all by default)
- *   FUELOG_BENCH_STARTS         interleaved starts of program and floor (10)
- *   FUELOG_BENCH_SETTLE_MS      the least time from a start's end point to reading its memory (4000)
- *   FUELOG_BENCH_KEY_ROUNDS     rounds of the keystroke sequence (5)
- *   FUELOG_BENCH_ADDS           entries added, one measure each (5)
- *   FUELOG_BENCH_DIALOG_STARTS  program starts over which idle frames with a dialog are read (5)
+ *   FUELOG_BENCH_PARTS        floor,home,pages,add (all by default)
+ *   FUELOG_BENCH_STARTS       interleaved starts of program and floor (10)
+ *   FUELOG_BENCH_SETTLE_MS    the least time from a start's end point to reading its memory (4000)
+ *   FUELOG_BENCH_HOME_STARTS  interleaved starts to the home screen, of each data (6)
+ *   FUELOG_BENCH_ROUNDS       rounds of each page interaction, each contender measured once a round (8)
  */
 import { performance } from 'node:perf_hooks';
 import { afterAll, beforeAll, test } from 'vitest';
-import { startDisplay, type Display } from '../../tests/e2e/xDisplay';
-import { figure, heading, line, ratio, summarize } from './figures';
-import { largeDay } from './largeDay';
-import { elapsed, mealAddButton, startOnLargeDay, type EventTimes, type PageProbe } from './pageLatency';
+import { type Display, programPath, startDisplay } from '../../testing/program/harness';
+import { figure, goal, heading, line, printGoals, ratio, rowsFrom, underLoad, type Load } from './figures';
+import { startToFirstScreen } from './firstScreen';
+import { largeDay, storeFiles } from './largeDay';
+import { elapsed, mealAddButton, type EventTimes, type PageProbe } from './pageLatency';
+import { interleaved, withContenders } from './scaleTwins';
 import { byProcess, cpuMs, floorPath, interleavedStarts, pssMiB, ussMiB } from './startUp';
-import { programPath } from '../../tests/e2e/programProcess';
 
 const knob = (name: string, fallback: number) => Number(process.env[name] ?? fallback);
-const parts = new Set((process.env.FUELOG_BENCH_PARTS ?? 'startup,keys,add,dialog').split(','));
+const parts = new Set((process.env.FUELOG_BENCH_PARTS ?? 'floor,home,pages,add').split(','));
+const rounds = knob('FUELOG_BENCH_ROUNDS', 8);
 const SCRIPT_GOAL_MS = 16;
-const PAINTED_GOAL = 1.5;
+const SCALE_GOAL = 1.25;
+const began = performance.now();
 
 let display: Display;
-const day = largeDay();
-const began = performance.now();
 
 beforeAll(async () => {
   display = await startDisplay();
   line(`program ${programPath}`);
   line(`floor   ${floorPath}`);
 });
-afterAll(() => display?.stop());
+afterAll(() => {
+  display?.stop();
+  printGoals(rowsFrom(process.env.FUELOG_BENCH_ROWS));
+});
 
-test.runIf(parts.has('startup'))('start-up and memory against the floor', async () => {
+const second = (times: readonly EventTimes[]) => times.map((t) => t.second);
+const script = (times: readonly EventTimes[]) => times.map((t) => t.script);
+const progress = () => line(`  (${elapsed(began)} so far)`);
+
+/** An interaction's report: the script of each side, then input → painted at scale against its twin, as a goal. */
+function reportInteraction(
+  title: string,
+  row: { interaction: string; atScale: string; against: string },
+  measured: { result: Record<'scale' | 'small', EventTimes[]>; load: Load },
+): void {
+  heading(title);
+  figure(`${row.atScale}: script (goal ≤ ${SCRIPT_GOAL_MS} ms)`, script(measured.result.scale), 'ms');
+  figure(`${row.against}: script`, script(measured.result.small), 'ms');
+  goal({ ...row, unit: 'ms', goal: SCALE_GOAL, load: measured.load }, second(measured.result.scale), second(measured.result.small));
+  progress();
+}
+
+test.runIf(parts.has('floor'))('start-up and memory against the floor', async () => {
   const runs = knob('FUELOG_BENCH_STARTS', 10);
   const minimumSettleMs = knob('FUELOG_BENCH_SETTLE_MS', 4000);
-  const { program, floor } = await interleavedStarts(display, runs, minimumSettleMs);
+  const { result, load } = await underLoad(() => interleavedStarts(display, runs, minimumSettleMs));
+  const { program, floor } = result;
   heading(`start-up: exec → first start's targets.json written (floor: exec → its page's message received), ${runs} interleaved starts each`);
-  ratio('program', program.map((s) => s.startUpMs), floor.map((s) => s.startUpMs), 'ms', { paired: true, goal: 1.1 });
+  goal(
+    { interaction: 'start-up against the floor', atScale: 'empty data', against: 'the floor', unit: 'ms', goal: 1.05, load },
+    program.map((s) => s.startUpMs),
+    floor.map((s) => s.startUpMs),
+    { paired: true },
+  );
   ratio('CPU time used by then, all processes', program.map(cpuMs), floor.map(cpuMs), 'ms', { paired: true });
   for (const [name, values] of byProcess(program, (s) => s.cpu, (p) => p.cpuMs)) figure(`  program: ${name}`, values, 'ms');
   for (const [name, values] of byProcess(floor, (s) => s.cpu, (p) => p.cpuMs)) figure(`  floor: ${name}`, values, 'ms');
 
   heading(`memory of all processes once settled (≥ ${minimumSettleMs} ms after the end point, then < 20 ms CPU in a second)`);
-  ratio('PSS', program.map(pssMiB), floor.map(pssMiB), 'MiB', { paired: true, goal: 1.1 });
+  goal(
+    { interaction: 'memory (PSS) against the floor', atScale: 'empty data', against: 'the floor', unit: 'MiB', goal: 1.0, load },
+    program.map(pssMiB),
+    floor.map(pssMiB),
+    { paired: true },
+  );
   ratio('USS (pages of these processes alone)', program.map(ussMiB), floor.map(ussMiB), 'MiB', { paired: true });
   for (const [label, samples] of [['program', program], ['floor', floor]] as const) {
     for (const [name, values] of byProcess(samples, (s) => s.processes, (p) => p.pssKiB / 1024)) {
@@ -58,58 +90,28 @@ test.runIf(parts.has('startup'))('start-up and memory against the floor', async 
   figure('program: CPU time in that while', program.map((s) => s.cpuAfterEndPointMs), 'ms');
   figure('floor: end point → settled', floor.map((s) => s.settleMs), 'ms');
   figure('floor: CPU time in that while', floor.map((s) => s.cpuAfterEndPointMs), 'ms');
-  line(`  (${elapsed(began)} so far)`);
+  progress();
 });
 
-/**
- * Idle frames with no dialog, then with each dialog open, over several starts of the program.
- * In the add-food dialog a search has just been typed, as when someone is using it: the caret
- * blinks (for ten seconds after the last key, while the window has the focus) and the result
- * list's scrollbar fades out, and either is a change in the frames the page itself leaves
- * alone. Whether such a change fell inside the measured frames is what made an open dialog's
- * idle frames slow in some runs and not in others.
- */
-test.runIf(parts.has('dialog'))('idle frames with a dialog open against none, over several starts', async () => {
-  const starts = knob('FUELOG_BENCH_DIALOG_STARTS', 5);
-  const rounds = 3;
-  const all = { none: [] as number[], dialog: [] as number[] };
-  heading(`two idle frames with a dialog open against none (${starts} starts, 10,000 foods, 500 entries)`);
-  const perStart: number[] = [];
-  for (let start = 0; start < starts; start += 1) {
-    const probe = await startOnLargeDay(display, day);
-    try {
-      const none: number[] = [];
-      const dialog: number[] = [];
-      const idleRound = async (into: number[]) => {
-        for (let i = 0; i < rounds; i += 1) into.push((await probe.idle()).second);
-      };
-      for (let round = 0; round < 2; round += 1) {
-        await idleRound(none);
-        await probe.openDialog(mealAddButton(1));
-        await probe.page.type('#food-search', 'ch');
-        await idleRound(dialog);
-        await probe.closeDialog('.modal-overlay .close-button');
-        await idleRound(none);
-        await probe.openDialog('.reset-button');
-        await idleRound(dialog);
-        await probe.closeDialog('.modal-overlay .form-actions button', 'Cancel');
-      }
-      const startRatio = summarize(dialog).median / summarize(none).median;
-      perStart.push(startRatio);
-      line(
-        `  start ${start + 1}: dialog open median ${summarize(dialog).median.toFixed(1)} ms, ` +
-          `none ${summarize(none).median.toFixed(1)} ms, ratio ${startRatio.toFixed(2)}x`,
-      );
-      all.none.push(...none);
-      all.dialog.push(...dialog);
-    } finally {
-      await probe.app.dispose();
+test.runIf(parts.has('home'))('start-up to the home screen, at scale against empty data', async () => {
+  const starts = knob('FUELOG_BENCH_HOME_STARTS', 6);
+  const files = { scale: storeFiles(largeDay(10_000, 60)), empty: {} };
+  const { result, load } = await underLoad(async () => {
+    const samples = { scale: [] as number[], empty: [] as number[] };
+    for (let start = 0; start < starts; start += 1) {
+      const order = start % 2 === 0 ? (['scale', 'empty'] as const) : (['empty', 'scale'] as const);
+      for (const data of order) samples[data].push(await startToFirstScreen(display, files[data]));
     }
-  }
-  ratio('dialog open, all starts', all.dialog, all.none, 'ms', { goal: PAINTED_GOAL });
-  figure('ratio per start', perStart, 'x');
-  line(`  every start within ${PAINTED_GOAL}x: ${perStart.every((r) => r <= PAINTED_GOAL) ? 'yes' : 'no'}`);
-  line(`  (${elapsed(began)} so far)`);
+    return samples;
+  });
+  heading(`start-up: exec → the first screen painted after the start-up load (with WebDriver), ${starts} interleaved starts each`);
+  goal(
+    { interaction: 'start-up to the home screen', atScale: '10,000 foods, 60 entries', against: 'empty data', unit: 'ms', goal: SCALE_GOAL, load },
+    result.scale,
+    result.empty,
+    { paired: true },
+  );
+  progress();
 });
 
 // Each key of a round, with what the search field holds after it.
@@ -122,78 +124,109 @@ const KEY_ROUND: ReadonlyArray<{ key: string; label: string }> = [
   { key: 'BackSpace', label: 'BackSpace: "e" → empty' },
 ];
 
-test.runIf(parts.has('keys'))('one keystroke in the add-food dialog\'s search', async () => {
-  const rounds = knob('FUELOG_BENCH_KEY_ROUNDS', 5);
-  const probe = await startOnLargeDay(display, day);
-  try {
-    await probe.openDialog(mealAddButton(1));
-    await probe.page.click('#food-search');
-    probe.focusWindow();
-    const byKey = new Map<string, { times: EventTimes[]; results: number }>();
-    const idle: number[] = [];
-    for (let round = 0; round < rounds; round += 1) {
-      for (const { key, label } of KEY_ROUND) {
-        const times = await probe.key(key);
-        // The list creates only the rows in its view; each row knows the whole list's length.
-        const results = await probe.page.run<number>(
-          "const row = document.querySelector('.food-search-item'); return row === null ? 0 : Number(row.getAttribute('aria-setsize'))",
-        );
-        const entry = byKey.get(label) ?? { times: [], results };
-        entry.times.push(times);
-        byKey.set(label, entry);
-        idle.push((await probe.idle()).second);
-      }
+/** How many foods the search lists now: a windowed list's rows carry the whole length, a plain one has them all. */
+const resultsListed = (probe: PageProbe) =>
+  probe.page.run<number>(
+    `const row = document.querySelector('.food-search-item');
+     if (row === null) return 0;
+     return Number(row.getAttribute('aria-setsize') ?? document.querySelectorAll('.food-search-item').length);`,
+  );
+
+test.runIf(parts.has('pages'))('the food database and the search, at 10,000 foods against 10', async () => {
+  const days = { scale: largeDay(10_000, 60), small: largeDay(10, 60) };
+  await withContenders(days, async (pair) => {
+    // Opening the database from the home screen, and back home between measures.
+    const opened = await underLoad(() =>
+      interleaved(rounds, pair, async (probe) => {
+        await probe.scrollToTop();
+        const times = await probe.navigate('Food Database', '.food-table');
+        await probe.navigate('Home', '.home-screen');
+        return times;
+      }),
+    );
+    reportInteraction(
+      `opening the food database screen ("Food Database" clicked), ${rounds} interleaved rounds`,
+      { interaction: 'open the food database screen', atScale: '10,000 foods', against: '10 foods' },
+      opened,
+    );
+
+    // Scrolling the table a page down from the top of the screen.
+    for (const probe of Object.values(pair)) await probe.navigate('Food Database', '.food-table');
+    const scrolled = await underLoad(() =>
+      interleaved(rounds, pair, async (probe) => {
+        await probe.scrollToTop();
+        return probe.scrollPage();
+      }),
+    );
+    reportInteraction(
+      `scrolling the food database a page down (the page scrolled by its view's height), ${rounds} interleaved rounds`,
+      { interaction: 'scroll the database table by a page', atScale: '10,000 foods', against: '10 foods' },
+      scrolled,
+    );
+
+    // A keystroke in the add-food dialog's search, each contender typing a whole round of keys in its turn.
+    for (const probe of Object.values(pair)) {
+      await probe.navigate('Home', '.home-screen');
+      await probe.openDialog(mealAddButton(1));
+      await probe.page.click('#food-search');
     }
-    heading(`one keystroke in "Search Food:" (10,000 foods, 500 entries, dialog open), ${rounds} rounds`);
-    figure('baseline: two idle frames, dialog open', idle, 'ms');
-    const idleMedian = summarize(idle).median;
-    const allScript: number[] = [];
-    const allPainted: number[] = [];
-    for (const [label, { times, results }] of byKey) {
-      line(`  ${label} (${results} results listed)`);
-      figure('    script', times.map((t) => t.script), 'ms');
-      figure('    input → first frame (script, style, layout)', times.map((t) => t.first), 'ms');
-      const painted = figure('    input → second frame', times.map((t) => t.second), 'ms');
-      line(`    ${'  against idle frames'.padEnd(48)} ${(painted.median / idleMedian).toFixed(2)}x`);
-      allScript.push(...times.map((t) => t.script));
-      allPainted.push(...times.map((t) => t.second));
-    }
-    figure(`all keys: script (goal ≤ ${SCRIPT_GOAL_MS} ms)`, allScript, 'ms');
-    ratio('all keys: input → second frame', allPainted, idle, 'ms', { goal: PAINTED_GOAL });
-  } finally {
-    await probe.app.dispose();
-  }
-  line(`  (${elapsed(began)} so far)`);
+    const listed = { scale: new Map<string, number>(), small: new Map<string, number>() };
+    const keyed = await underLoad(() =>
+      interleaved(rounds, pair, async (probe, side) => {
+        probe.focusWindow();
+        const times: EventTimes[] = [];
+        for (const { key, label } of KEY_ROUND) {
+          times.push(await probe.key(key));
+          listed[side].set(label, await resultsListed(probe));
+        }
+        return times;
+      }),
+    );
+    // Each round's samples follow the keys of the round in order.
+    const ofKey = (times: readonly EventTimes[], index: number) => times.filter((_, sample) => sample % KEY_ROUND.length === index);
+    heading(`one keystroke in "Search Food:" (dialog open), ${rounds} interleaved rounds of ${KEY_ROUND.length} keys`);
+    KEY_ROUND.forEach(({ label }, index) => {
+      line(`  ${label} (${listed.scale.get(label)} results listed at 10,000 foods, ${listed.small.get(label)} at 10)`);
+      ratio('    input → second frame', second(ofKey(keyed.result.scale, index)), second(ofKey(keyed.result.small, index)), 'ms');
+    });
+    figure(`all keys at 10,000 foods: script (goal ≤ ${SCRIPT_GOAL_MS} ms)`, script(keyed.result.scale), 'ms');
+    ratio('all keys: script', script(keyed.result.scale), script(keyed.result.small), 'ms');
+    goal(
+      { interaction: 'one search keystroke', atScale: '10,000 foods', against: '10 foods', unit: 'ms', goal: SCALE_GOAL, load: keyed.load },
+      second(keyed.result.scale),
+      second(keyed.result.small),
+    );
+    progress();
+  });
 });
 
-test.runIf(parts.has('add'))('adding one entry with 500 shown', async () => {
-  const adds = knob('FUELOG_BENCH_ADDS', 5);
-  const probe = await startOnLargeDay(display, day);
+test.runIf(parts.has('add'))('adding one entry, with 60 and 500 entries shown against 4', async () => {
+  const days = { scale: largeDay(10_000, 60), small: largeDay(10_000, 4), heavy: largeDay(10_000, 500) };
   // A number that only one food's name holds, so the search lists that food alone.
-  const food = day.foods[9875];
+  const food = days.scale.foods[9875];
   const token = food.name.split(' ').at(-1)!;
-  try {
-    const idle: number[] = [];
-    const added: EventTimes[] = [];
-    let shown = 0;
-    for (let add = 0; add < adds; add += 1) {
-      await probe.openDialog(mealAddButton(1));
-      await probe.page.type('#food-search', token);
-      await probe.page.click('.food-search-item', food.name);
-      await probe.page.type('#quantity', '100');
-      idle.push((await probe.idle()).second);
-      added.push(await probe.click('.form-actions button[type="submit"]', undefined, 'submit'));
-      shown = await probe.page.run<number>("return document.querySelectorAll('.food-item').length");
-    }
-    heading(`adding one entry ("Add to Meal" clicked) with ${shown - adds}–${shown} entries shown, ${adds} adds`);
-    figure(`script (goal ≤ ${SCRIPT_GOAL_MS} ms)`, added.map((t) => t.script), 'ms');
-    figure('click → first frame (script, style, layout)', added.map((t) => t.first), 'ms');
-    ratio('click → second frame', added.map((t) => t.second), idle, 'ms', { goal: PAINTED_GOAL });
-    figure('of that: the meals leaving inert, alone', await inertToggles(probe, adds), 'ms');
-  } finally {
-    await probe.app.dispose();
-  }
-  line(`  (${elapsed(began)} so far)`);
+  await withContenders(days, async (contenders) => {
+    const added = await underLoad(() =>
+      interleaved(rounds, contenders, async (probe) => {
+        await probe.openDialog(mealAddButton(1));
+        await probe.page.type('#food-search', token);
+        await probe.page.click('.food-search-item', food.name);
+        await probe.page.type('#quantity', '100');
+        return probe.click('.form-actions button[type="submit"]', undefined, 'submit');
+      }),
+    );
+    reportInteraction(
+      `adding one entry ("Add to Meal" clicked), 10,000 foods, ${rounds} interleaved rounds`,
+      { interaction: 'add one entry through the dialog', atScale: '60 entries shown', against: '4 entries' },
+      added,
+    );
+    figure('  60 entries: of that, the meals leaving inert, alone', await inertToggles(contenders.scale, rounds), 'ms');
+    figure('  4 entries: of that, the meals leaving inert, alone', await inertToggles(contenders.small, rounds), 'ms');
+    line('  with 500 entries shown, which no real day has (inert stays behind dialogs):');
+    figure('  500 entries: script', script(added.result.heavy), 'ms');
+    ratio('  500 entries: click → second frame', second(added.result.heavy), second(added.result.small), 'ms');
+    figure('  of that: the meals leaving inert, alone', await inertToggles(contenders.heavy, rounds), 'ms');
+  });
 });
 
 /**

@@ -18,9 +18,16 @@ import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { applicationId, makeHome, programEnvironment, programPath, repositoryRoot } from '../../tests/e2e/programProcess';
-import { GiveUp, poll } from '../../tests/e2e/poll';
-import type { Display } from '../../tests/e2e/xDisplay';
+import {
+  applicationId,
+  type Display,
+  GiveUp,
+  makeHome,
+  poll,
+  programEnvironment,
+  programPath,
+  repositoryRoot,
+} from '../../testing/program/harness';
 import {
   processTree,
   totalCpuMs,
@@ -84,7 +91,7 @@ const alive = (pid: number) => existsSync(`/proc/${pid}`);
  * Ends the process and waits until the processes it started have gone too, so that none of
  * them is still at work (or writing into the home) when the next start is measured.
  */
-async function stop(child: ChildProcess): Promise<void> {
+export async function stop(child: ChildProcess): Promise<void> {
   const tree = processTree(child.pid!);
   if (!ended(child)) {
     const exited = new Promise<void>((done) => child.once('exit', () => done()));

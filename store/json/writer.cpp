@@ -21,6 +21,30 @@ struct ByteCount {
   void append(std::size_t count, char) { bytes += count; }
 };
 
+// The text as long as it stays within `limit` bytes, and past that only its length: a value
+// whose written form would be far larger than the text that brought it is counted, not built.
+struct BoundedText {
+  explicit BoundedText(std::size_t keep_up_to) : limit(keep_up_to) {}
+  std::size_t limit;
+  std::size_t bytes = 0;
+  std::string text;
+  bool keeps(std::size_t more) {
+    bytes += more;
+    if (bytes <= limit) return true;
+    if (!text.empty()) std::string().swap(text);
+    return false;
+  }
+  void push_back(char c) {
+    if (keeps(1)) text.push_back(c);
+  }
+  void append(std::string_view more) {
+    if (keeps(more.size())) text.append(more);
+  }
+  void append(std::size_t count, char c) {
+    if (keeps(count)) text.append(count, c);
+  }
+};
+
 template <typename Out, typename Integer>
 void append_integer(Out& out, Integer n) {
   std::array<char, 24> buffer{};
@@ -143,12 +167,18 @@ void append_container(Out& out, const Members& members, std::size_t depth, std::
   out.push_back(brackets[1]);
 }
 
+// An object's member after its line feed and indentation: the key, ": " and the value.
+template <typename Out>
+void append_member(Out& out, std::string_view key, const Value& value, std::size_t depth) {
+  append_string(out, key);
+  out.append(std::string_view(": "));
+  append_value(out, value, depth);
+}
+
 template <typename Out>
 void append_object(Out& out, const Object& members, std::size_t depth) {
   append_container(out, members, depth, "{}", [&](const Object::value_type& member) {
-    append_string(out, member.first);
-    out.append(std::string_view(": "));
-    append_value(out, member.second, depth + 1);
+    append_member(out, member.first, member.second, depth + 1);
   });
 }
 
@@ -185,10 +215,25 @@ void append_value(Out& out, const Value& value, std::size_t depth) {
 
 }  // namespace
 
-std::string write_document(const Object& members) {
+std::string write_document(const Object& members) { return write_document(members, {}); }
+
+std::string write_document(const Object& members, const WrittenMembers& written) {
   std::string out;
-  append_object(out, members, 0);
+  append_container(out, members, 0, "{}", [&](const Object::value_type& member) {
+    if (const auto found = written.find(member.first); found != written.end()) {
+      out.append(found->second);
+    } else {
+      append_member(out, member.first, member.second, 1);
+    }
+  });
   return out;
+}
+
+WrittenMember write_member(std::string_view key, const Value& value, std::size_t keep_up_to) {
+  BoundedText out(keep_up_to);
+  append_member(out, key, value, 1);
+  if (out.bytes > keep_up_to) return {out.bytes, std::nullopt};
+  return {out.bytes, std::move(out.text)};
 }
 
 std::string write_value(const Value& value) {

@@ -5,7 +5,11 @@
 // that the reader produces does.
 
 #include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "store/json/value.hpp"
 
@@ -13,6 +17,23 @@ namespace fuelog::json {
 
 // The whole text of a store file: the object at depth 0, no line feed at the end.
 std::string write_document(const Object& members);
+
+// A member of a store file as written there after its line feed and indentation: the key,
+// ": " and the value laid out at depth 1. A store keeps it from the set that brought the value,
+// so that a save writes no value a second time.
+struct WrittenMember {
+  std::size_t bytes;
+  // Absent when it would take more than the bytes asked to keep: only its size is known then.
+  std::optional<std::string> text;
+};
+WrittenMember write_member(std::string_view key, const Value& value, std::size_t keep_up_to);
+
+// The members' written forms by key.
+using WrittenMembers = std::map<std::string, std::string, std::less<>>;
+
+// The same text as write_document(members), taking each member's written form from `written`
+// where it holds one for the member's key, which must then be the form of that member's value.
+std::string write_document(const Object& members, const WrittenMembers& written);
 
 // One value laid out as it would be at depth 0; used for the answers of store commands.
 std::string write_value(const Value& value);

@@ -3,8 +3,7 @@ import { createRequire } from 'node:module';
 import { afterAll, describe, expect, test } from 'vitest';
 import { blockingFindings, findingsOf, REPORTED_ONLY, type Finding, type Violation } from '../../testing/axeFindings';
 import { chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
-import type { PageDriver } from './pageDriver';
-import { programPerTest, screenshotPath, type DataFiles } from './startWithData';
+import { type DataFiles, type PageDriver, programPerTest, screenshotPath } from '../../testing/program/harness';
 
 // The real web view, checked by axe-core injected through WebDriver on every screen and dialog,
 // and worked with the keyboard alone: real key presses on the window, one flow per dialog kind.
@@ -91,6 +90,23 @@ describe('axe-core in the real web view', () => {
     await page.click('.modal-content .form-actions button', 'Reset Day');
     await page.waitFor('the empty day', "return document.querySelectorAll('.no-foods').length === 4 && !document.querySelector('.modal-overlay')");
     await check(page, 'home-empty');
+
+    // The day just reset, in the diary.
+    await page.navigate('History');
+    await page.waitFor('the past day in the list', "return !!document.querySelector('.past-day-link') && !!document.querySelector('.trend-chart')");
+    await check(page, 'history');
+    await page.click('.trend-figures summary');
+    await check(page, 'history-figures');
+    await page.click('.past-day-link');
+    await page.waitFor('the past day', "return !!document.querySelector('.past-day-screen .daily-summary')");
+    await check(page, 'past-day');
+    await checkDialog(page, '.past-day-screen .remove-food-button', 'Remove Entry', 'past-entry-confirmation');
+    await page.click('.modal-content .form-actions button', 'Cancel');
+    await checkDialog(page, '.delete-day-button', 'Delete Day', 'past-day-confirmation');
+    await page.click('.modal-content .form-actions button', 'Cancel');
+    await page.click('.log-again-meal-button');
+    await page.waitFor('the note', "return !!document.querySelector('.log-again-status')?.textContent");
+    await check(page, 'past-day-logged-again');
 
     await page.navigate('Food Database');
     await page.waitFor('the food table', "return document.querySelectorAll('.food-table tbody tr').length === 2");
@@ -224,8 +240,14 @@ describe('each dialog kind, worked with the keyboard alone', () => {
     const fields = ['Food Name:', 'Unit:', 'Macro Per:', 'Protein (g):', 'Carbs (g):', 'Fats (g):', 'Calories (kcal):'];
     expect(await focusAfter(page, 'Tab', 11)).toEqual(['Close', ...fields, 'Cancel', 'Save Changes', 'Close']);
     expect(await focusAfter(page, 'shift+Tab', 1)).toEqual(['Save Changes']);
+    // A change that a save would write: the name, typed at the end of the field.
+    expect(await focusAfter(page, 'Tab', 2)).toEqual(['Close', 'Food Name:']);
+    await page.press('End');
+    await page.typeKeys(' changed');
+    expect(await page.run('return document.activeElement.value')).toBe('Rice changed');
     await page.press('Escape');
     await closedWithFocusOnOpener(page);
+    expect(await page.run("return document.querySelector('.food-table tbody tr:nth-child(2) td').textContent")).toBe('Rice');
     expect(page.stored('foods.json', 'foods')).toEqual([chickenBreast, rice]);
   });
 
@@ -245,5 +267,32 @@ describe('each dialog kind, worked with the keyboard alone', () => {
       'focus on the Delete of the row left',
       "return document.activeElement === document.querySelector('.food-table tbody tr:last-child .delete-button')",
     );
+  });
+
+  test('the diary: History, a past day, Log again and a removal, all from the keyboard', async () => {
+    const pastDay = { date: '2023-11-14', endedAt: '2023-11-14T21:00:00.000Z', meals: chickenAtLunchDay, targets: { protein: 96, carbs: 240, fats: 64, calories: 1918 } };
+    const page = await start({ ...data, 'meals.json': { meals: [] }, 'history/2023-11.json': { days: [pastDay] } });
+    await tabTo(page, 'the "History" link', "focused.textContent === 'History'");
+    await page.press('Return');
+    await page.waitFor('the past days', "return location.pathname === '/history' && !!document.querySelector('.past-day-link')");
+    const controls: string[] = [];
+    for (let press = 0; press < 9; press += 1) controls.push(...(await focusAfter(page, 'Tab', 1)));
+    expect(controls.slice(0, 7)).toEqual(['7 days', '30 days', '90 days', 'Calories', 'Protein', 'Carbs', 'Fats']);
+    expect(controls.slice(7)).toEqual([
+      'The figures as a table',
+      'Tue 14 Nov 2023 248 of 1918 kcal P: 46.5g C: 0g F: 5.4g',
+    ]);
+    await page.press('Return');
+    await page.waitFor('the past day', "return location.pathname === '/history/2023-11-14' && !!document.querySelector('.past-day-screen .daily-summary')");
+
+    await tabTo(page, '"Log again: Lunch"', "focused.getAttribute('aria-label') === 'Log again: Lunch'");
+    await page.press('Return');
+    await page.waitFor('the note', "return document.querySelector('[role=status]')?.textContent === \"Chicken Breast logged again in today's Lunch.\"");
+    await page.run("window.opener = document.querySelector('.past-day-screen .remove-food-button')");
+    await page.run('window.opener.focus()');
+    expect(await openWithEnter(page, 'Remove Entry')).toBe('the dialog');
+    expect(await focusAfter(page, 'Tab', 4)).toEqual(['Close', 'Cancel', 'Remove', 'Close']);
+    await cancelAfterEscape(page);
+    expect(page.stored('history/2023-11.json', 'days')).toEqual([pastDay]);
   });
 });

@@ -1,6 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { shareOneProgram } from './harness';
-import { rootOrigin } from './programProcess';
+import { rootOrigin, shareOneProgram } from '../../testing/program/harness';
 
 // One program for the file: each test works on files of its own.
 const shared = shareOneProgram();
@@ -72,10 +71,9 @@ describe('the private scheme', () => {
     expect(asset.body.length).toBeGreaterThan(0);
   });
 
-  test('answers the style sheet as text/css and without a policy', async (context) => {
+  test('answers the style sheet as text/css and without a policy', async () => {
+    // The page imports its styles, so a build without a style sheet has lost them.
     const key = await linkedAsset('link[rel="stylesheet"]', 'href');
-    // Vite emits a style sheet only once the page imports styles.
-    if (key === null) context.skip('the page links no style sheet yet');
     expect(key).toMatch(/^\/assets\/.+\.css$/);
     const style = await fetchFromPage(key as string);
     expect(style.status).toBe(200);

@@ -1,7 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { shareOneProgram, startProgram } from './harness';
-import { poll } from './poll';
-import { makeHome } from './programProcess';
+import { makeHome, poll, shareOneProgram, startProgram } from '../../testing/program/harness';
 
 // One program for the file: each test works on files of its own.
 const shared = shareOneProgram();
@@ -121,17 +119,26 @@ describe('HostBridge.invoke and the store commands', () => {
     );
     expect(big).toEqual({ set: null, length: 50 * 1024 * 1024, garbage: 'string' });
 
-    // Answers still on their way when the page goes away are dropped without harm.
+    // Answers still on their way when the page goes away are dropped without harm. The old
+    // document counts the requests it sent and the answers it saw, and leaves the counts in the
+    // window's name, which outlives it, as it goes.
     await shared.app.session.execute(
       `window.beforeReload = true;
-       for (let i = 0; i < 3; i += 1) window.HostBridge.invoke('store.load', { path: 'big.json' })
-         .then((rid) => window.HostBridge.invoke('store.get', { rid, key: 'big' }));
+       const progress = { sent: 0, answered: 0 };
+       const sent = (request) => { progress.sent += 1; return request.then((value) => { progress.answered += 1; return value; }); };
+       for (let i = 0; i < 3; i += 1) sent(window.HostBridge.invoke('store.load', { path: 'big.json' }))
+         .then((rid) => sent(window.HostBridge.invoke('store.get', { rid, key: 'big' })));
+       addEventListener('pagehide', () => { window.name = JSON.stringify(progress); });
        location.reload();`,
     );
     // The old document carries a mark that the reloaded one does not.
     await poll('the reloaded page', () =>
       shared.app.session.execute<boolean>("return !window.beforeReload && document.readyState === 'complete'"),
     );
+    const progress = JSON.parse(
+      await shared.app.session.execute<string>("const left = window.name; window.name = ''; return left"),
+    ) as { sent: number; answered: number };
+    expect(progress.answered, `answers seen of ${progress.sent} requests when the page went away`).toBeLessThan(progress.sent);
     const rid = await answer('store.load', { path: 'big.json' });
     expect(await answer('store.has', { rid, key: 'big' })).toBe(true);
   });

@@ -2,10 +2,15 @@ import { chmodSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import { chickenBreast, oats } from '../../testing/sampleFoods';
-import { startProgram, type RunningProgram } from './harness';
-import { PageDriver } from './pageDriver';
-import { applicationId, makeHome } from './programProcess';
-import { displayForFile, yesterday } from './startWithData';
+import {
+  applicationId,
+  displayForFile,
+  makeHome,
+  PageDriver,
+  startProgram,
+  yesterday,
+  type RunningProgram,
+} from '../../testing/program/harness';
 
 // Faults of the data files as a person meets them on their own machine, where permission bits
 // are enforced: run as root, the tests start the program as an unprivileged user.

@@ -1,9 +1,7 @@
 import { readdirSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
 import { chickenAtLunchDay, chickenBreast as chicken, oats as sampleOats } from '../../testing/sampleFoods';
-import type { PageDriver } from './pageDriver';
-import { poll } from './poll';
-import { programPerTest, screenshotPath } from './startWithData';
+import { type PageDriver, poll, programPerTest, screenshotPath } from '../../testing/program/harness';
 
 const start = programPerTest();
 

@@ -1,9 +1,14 @@
 import { describe, expect, test } from 'vitest';
 import { chickenBreast, chickenBreast150g, chickpeas } from '../../testing/sampleFoods';
-import { startProgram } from './harness';
-import { poll } from './poll';
-import { PageDriver } from './pageDriver';
-import { displayForFile, screenshotPath, startWithData, type DataFiles } from './startWithData';
+import {
+  type DataFiles,
+  displayForFile,
+  PageDriver,
+  poll,
+  screenshotPath,
+  startProgram,
+  startWithData,
+} from '../../testing/program/harness';
 
 // A person's flows on the home screen of the real program: real pointer clicks and key presses
 // on the window, texts read from the page, and the store files read from disk.
@@ -129,15 +134,16 @@ describe('the home screen of the real program', () => {
     await screenshot(page, 'home-meals');
   });
 
-  test('scrolls a long result list to its last item, through every match in stored order, and chooses it', async () => {
-    // Matches between foods that do not match, some of them with names long enough to wrap.
+  test('scrolls a long result list to its last item, every match in its place in stored order, and chooses it', async () => {
+    // More matches than a list creates in full, between foods that do not match, some of them
+    // with names long enough to wrap.
     const name = (index: number) =>
-      index % 3 === 2
+      index % 9 === 8
         ? `Rice ${index}`
-        : index % 10 === 0 || index === 58
+        : index % 10 === 0 || index === 358
           ? `Chicken ${index}, roasted with lemon, garlic and rosemary, served on a bed of greens`
           : `Chicken ${index}`;
-    const foods = Array.from({ length: 60 }, (_, index) => ({ ...chickenBreast, id: `food-${1700000001000 + index}`, name: name(index) }));
+    const foods = Array.from({ length: 360 }, (_, index) => ({ ...chickenBreast, id: `food-${1700000001000 + index}`, name: name(index) }));
     const matches = foods.map((food) => food.name).filter((foodName) => foodName.startsWith('Chicken'));
     const page = await start({ 'foods.json': { foods } });
     await page.click('.meal-card:nth-of-type(2) .add-food-button');
@@ -156,19 +162,23 @@ describe('the home screen of the real program', () => {
                   filled: first.top <= viewTop + 0.5 && last.bottom >= viewTop + box.clientHeight - 0.5,
                   atEnd: box.scrollTop + box.clientHeight >= box.scrollHeight - 1 };`,
       );
-    const seen = new Map<number, string>();
     let most = 0;
+    let reached = 0;
     for (let turns = 0; ; turns += 1) {
       const { rows, filled, atEnd } = await look();
-      for (const [position, foodName] of rows) seen.set(position, foodName);
+      // The rows that exist are a run of the list, each match at its own place in stored order.
+      const firstPosition = rows[0][0];
+      expect(rows, `the rows after ${turns} turns`).toEqual(rows.map((_, index) => [firstPosition + index, matches[firstPosition + index - 1]]));
+      reached = rows.at(-1)![0];
       most = Math.max(most, rows.length);
       expect(filled, `rows filling the view after ${turns} turns`).toBe(true);
       if (atEnd) break;
       expect(turns, 'turns of the wheel before the list reached its end').toBeLessThan(100);
-      await page.wheelDown('.search-results', 2);
+      await page.wheelDown('.search-results', 10);
     }
-    expect([...seen].sort(([a], [b]) => a - b)).toEqual(matches.map((match, index) => [index + 1, match]));
+    expect(reached).toBe(matches.length);
     expect(most).toBeLessThan(matches.length);
+    expect(await page.run("return document.querySelector('.food-search-item').getAttribute('aria-setsize')")).toBe(String(matches.length));
 
     const last = matches.at(-1)!;
     // The last match ends the list and, being the last item, draws no line under itself.

@@ -1,11 +1,18 @@
 import { existsSync, readdirSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { startProgram, type RunningProgram } from './harness';
-import { GiveUp, poll } from './poll';
-import { gtkComplaint, spawnProgram, type ProgramProcess } from './programProcess';
-import { startSessionBus } from './sessionBus';
-import { startDisplay, type Display } from './xDisplay';
+import {
+  type Display,
+  GiveUp,
+  gtkComplaint,
+  poll,
+  type ProgramProcess,
+  type RunningProgram,
+  spawnProgram,
+  startDisplay,
+  startProgram,
+  startSessionBus,
+} from '../../testing/program/harness';
 
 let display: Display;
 const cleanups: Array<() => Promise<void> | void> = [];
@@ -54,17 +61,27 @@ const ending: Array<[string, (app: RunningProgram) => Promise<unknown> | void]> 
   ['SIGINT', (app) => void app.program.stop('SIGINT').catch(() => undefined)],
 ];
 
+// A store that is opened and never set: the automatic save has nothing to write for it, so only
+// the exit save, which writes every store the page opened, puts its file on disk.
+async function openWithoutSetting(app: RunningProgram, path: string): Promise<void> {
+  expect((await app.invoke('store.load', { path })).ok).toBe(true);
+}
+
 describe('the end of the program', () => {
   test.each(ending)('%s ends it with status 0 and the last set written', async (_name, end) => {
     const app = await started();
     const targets = { protein: 101, carbs: 202, fats: 33, calories: 1500 };
     await setWithoutSaving(app, targets);
+    await openWithoutSetting(app, 'only-opened.json');
+    expect(app.readDataFile('only-opened.json')).toBeNull();
     await end(app);
     const { code, signal, stderr } = await app.program.waitForExit();
     expect({ code, signal }).toEqual({ code: 0, signal: null });
     // GTK's complaint about a window used after it was destroyed, for one.
     expect(stderr).not.toMatch(gtkComplaint);
     expect(JSON.parse(app.readDataFile('exit-save.json')?.toString() ?? 'null')).toEqual({ targets });
+    // The exit save ran: it alone writes a store that was never set.
+    expect(JSON.parse(app.readDataFile('only-opened.json')?.toString() ?? 'null')).toEqual({});
   });
 
   test('without a display it ends at once with status 101 and says why', async () => {

@@ -1,13 +1,18 @@
 import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startProgram, type RunningProgram } from './harness';
-import { poll } from './poll';
-import { applicationId } from './programProcess';
-import { startSessionBus, type SessionBus } from './sessionBus';
-import { startDisplay, type Display } from './xDisplay';
-import { screenshotPixels } from './png';
-import { pixelsOfColour } from './windowImages';
+import {
+  applicationId,
+  type Display,
+  pixelsOfColour,
+  poll,
+  type RunningProgram,
+  screenshotPixels,
+  type SessionBus,
+  startDisplay,
+  startProgram,
+  startSessionBus,
+} from '../../testing/program/harness';
 
 let display: Display;
 let app: RunningProgram;

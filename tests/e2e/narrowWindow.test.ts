@@ -1,8 +1,12 @@
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { RunningProgram } from './harness';
-import type { PageDriver } from './pageDriver';
-import { screenshotPath, startWithData } from './startWithData';
-import { startDisplay, type Display } from './xDisplay';
+import {
+  type Display,
+  type PageDriver,
+  type RunningProgram,
+  screenshotPath,
+  startDisplay,
+  startWithData,
+} from '../../testing/program/harness';
 
 // A meal shows its totals row only when it holds an entry.
 const lunchWithRice = [

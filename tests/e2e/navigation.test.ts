@@ -3,10 +3,14 @@ import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startProgram, type RunningProgram } from './harness';
-import { poll } from './poll';
-import { rootOrigin } from './programProcess';
-import { startDisplay, type Display } from './xDisplay';
+import {
+  type Display,
+  poll,
+  rootOrigin,
+  type RunningProgram,
+  startDisplay,
+  startProgram,
+} from '../../testing/program/harness';
 
 let display: Display;
 let app: RunningProgram;

@@ -2,7 +2,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import { chickenBreast } from '../../testing/sampleFoods';
-import { displayForFile, screenshotPath, startWithData, yesterday } from './startWithData';
+import { displayForFile, screenshotPath, startWithData, yesterday } from '../../testing/program/harness';
 
 // A data file that no longer parses (cut short by a full disk, mangled by a sync tool) while
 // yesterday's backup of it is whole: the program opens with yesterday's data and says where

@@ -2,13 +2,17 @@ import { statSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, test } from 'vitest';
 import { chickenAtLunchDay, chickenBreast } from '../../testing/sampleFoods';
-import type { RunningProgram } from './harness';
-import type { PageDriver } from './pageDriver';
-import { poll } from './poll';
-import { gtkComplaint } from './programProcess';
-import { descendantsNamed } from './processTree';
-import { displayForFile, startWithData, type DataFiles } from './startWithData';
-import type { WindowInfo } from './xDisplay';
+import {
+  type DataFiles,
+  descendantsNamed,
+  displayForFile,
+  gtkComplaint,
+  type PageDriver,
+  poll,
+  type RunningProgram,
+  startWithData,
+  type WindowInfo,
+} from '../../testing/program/harness';
 
 // The page's web process ended as the kernel's out-of-memory killer or a crash in the engine
 // would end it, with SIGKILL, while the real program runs on prepared data.

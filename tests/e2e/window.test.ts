@@ -1,12 +1,18 @@
 import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { startProgram, type RunningProgram } from './harness';
-import { PageDriver } from './pageDriver';
-import { poll } from './poll';
-import { makeHome, programEnvironment, programPath } from './programProcess';
-import { startWebDriver } from './webDriver';
-import { startDisplay, type Display } from './xDisplay';
+import {
+  type Display,
+  makeHome,
+  PageDriver,
+  poll,
+  programEnvironment,
+  programPath,
+  type RunningProgram,
+  startDisplay,
+  startProgram,
+  startWebDriver,
+} from '../../testing/program/harness';
 
 let display: Display;
 let app: RunningProgram | undefined;

@@ -3,6 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food } from '../../nutrition/records';
 import { chickenBreast, chickenBreast150g, chickpeas, rice } from '../../testing/sampleFoods';
+import { ROWS_CREATED_IN_FULL } from '../lists/rowWindow';
 import { AddFoodToMealDialog } from './AddFoodToMealDialog';
 
 function renderDialog(foods: Food[] = [chickenBreast, rice, chickpeas]) {
@@ -19,6 +20,8 @@ const searchField = () => screen.getByLabelText('Search Food:') as HTMLInputElem
 const quantityField = () => screen.getByRole('spinbutton') as HTMLInputElement;
 const addButton = () => screen.getByRole('button', { name: 'Add to Meal' });
 const listedNames = () => screen.queryAllByRole('listitem').map((item) => item.textContent);
+const numberedChicken = (count: number): Food[] =>
+  Array.from({ length: count }, (_, index) => ({ ...chickenBreast, id: `food-${index}`, name: `Chicken ${index + 1}` }));
 const calculatedLines = (container: HTMLElement) =>
   [...container.querySelectorAll('.calculated-macros p')].map((p) => p.textContent);
 
@@ -181,8 +184,16 @@ describe('AddFoodToMealDialog', () => {
     expect(screen.getByText('Protein: 20g')).toBeInTheDocument();
   });
 
+  it('creates every match of a list up to the length lists create in full, as plain items', () => {
+    const { container } = renderDialog(numberedChicken(ROWS_CREATED_IN_FULL));
+    fireEvent.change(searchField(), { target: { value: 'chicken' } });
+    const items = [...container.querySelectorAll('.food-search-list > li')];
+    expect(items.map((item) => item.textContent)).toEqual(numberedChicken(ROWS_CREATED_IN_FULL).map((food) => food.name));
+    expect(new Set(items.flatMap((item) => item.getAttributeNames()))).toEqual(new Set(['class']));
+  });
+
   it('creates only the rows near the view of a long list, and the others as the list scrolls', () => {
-    const foods = Array.from({ length: 500 }, (_, index) => ({ ...chickenBreast, id: `food-${index}`, name: `Chicken ${index + 1}` }));
+    const foods = numberedChicken(500);
     const { container } = renderDialog(foods);
     fireEvent.change(searchField(), { target: { value: 'chicken' } });
     const rows = () => screen.getAllByRole('listitem');

@@ -2,7 +2,8 @@ import '../styles/search.css';
 import { useEffect, useMemo, useRef, useState, type ChangeEvent, type FormEvent } from 'react';
 import type { Food, MealEntry } from '../../nutrition/records';
 import { makeMealEntry, numberText, readTypedNumber, scalePortion, zeroTotals } from '../../nutrition/numberRules';
-import { choiceAfterSearchChange, foodSearch, quantityFieldReplacement } from './addFoodRules';
+import { numberFieldReplacement } from '../forms/numberFieldText';
+import { choiceAfterSearchChange, foodSearch } from './addFoodRules';
 import { FoodSearchResults } from './FoodSearchResults';
 import { ModalFrame } from './ModalFrame';
 
@@ -43,11 +44,16 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods }: AddFoodToMea
     };
   }, []);
 
-  const selectedFood = selectedFoodId === '' ? undefined : foods.find((food) => food.id === selectedFoodId);
+  const selectedFood = useMemo(
+    () => (selectedFoodId === '' ? undefined : foods.find((food) => food.id === selectedFoodId)),
+    [foods, selectedFoodId],
+  );
   const search = useMemo(() => foodSearch(foods), [foods]);
-  const matchingFoods = useMemo(() => search(searchText), [search, searchText]);
-  const calculatedMacros = selectedFood === undefined ? NO_MACROS : scalePortion(selectedFood, portionQuantity);
   const isResultAreaShown = showResults && searchText !== '';
+  // Searched only while listed: with a food chosen its whole name stays in the field, and every
+  // digit of the quantity would otherwise search thousands of names again.
+  const matchingFoods = useMemo(() => (isResultAreaShown ? search(searchText) : []), [isResultAreaShown, search, searchText]);
+  const calculatedMacros = selectedFood === undefined ? NO_MACROS : scalePortion(selectedFood, portionQuantity);
 
   const changeSearchText = (event: ChangeEvent<HTMLInputElement>) => {
     const newText = event.target.value;
@@ -78,7 +84,7 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods }: AddFoodToMea
     const fieldText = event.target.value;
     const quantity = readTypedNumber(fieldText);
     setPortionQuantity(quantity);
-    const replacement = quantityFieldReplacement(fieldText, quantity);
+    const replacement = numberFieldReplacement(fieldText, quantity, 'empty');
     if (replacement !== null && quantityInput.current !== null) quantityInput.current.value = replacement;
   };
 

@@ -1,5 +1,5 @@
 import type { Food } from '../../nutrition/records';
-import { ModalFrame } from './ModalFrame';
+import { ConfirmRemovalDialog } from './ConfirmRemovalDialog';
 
 export interface DeleteFoodDialogProps {
   food: Food;
@@ -9,28 +9,20 @@ export interface DeleteFoodDialogProps {
   fallbackFocus: () => HTMLElement | null | undefined;
 }
 
-/** Asks before a food leaves the database; the backdrop and Escape deliberately do nothing. */
+/** Asks before a food leaves the database. */
 export function DeleteFoodDialog({ food, onConfirm, onClose, fallbackFocus }: DeleteFoodDialogProps) {
   return (
-    <ModalFrame
+    <ConfirmRemovalDialog
       title="Confirm Delete"
-      onClose={onClose}
-      closesOnEscape={false}
-      fallbackFocus={fallbackFocus}
-      description={
-        <p>
+      question={
+        <>
           Are you sure you want to delete <strong>{food.name}</strong>?
-        </p>
+        </>
       }
-    >
-      <div className="form-actions">
-        <button type="button" onClick={onClose}>
-          Cancel
-        </button>
-        <button type="button" className="delete-confirm-button" onClick={onConfirm}>
-          Delete
-        </button>
-      </div>
-    </ModalFrame>
+      confirmText="Delete"
+      onConfirm={onConfirm}
+      onClose={onClose}
+      fallbackFocus={fallbackFocus}
+    />
   );
 }

@@ -1,10 +1,11 @@
 import type { Food } from '../../nutrition/records';
-import { useRowWindow } from '../lists/useRowWindow';
+import { RowHeights } from '../lists/rowWindow';
+import { useRowWindow, type ListView } from '../lists/useRowWindow';
 
 // The result box's max-height (search.css): the most of the list it shows at once.
-const VIEW_HEIGHT_PX = 200;
+const RESULT_BOX: ListView = { kind: 'box', height: 200 };
 // A row with a one-line name: .8rem of padding above and below a 1.6 line at 16px, and its 1px line.
-const ONE_LINE_ROW_PX = 52;
+const RESULT_ROW_HEIGHTS = new RowHeights<Food>(52);
 const ROWS_BEYOND_VIEW = 3;
 
 interface FoodSearchResultsProps {
@@ -14,25 +15,29 @@ interface FoodSearchResultsProps {
 }
 
 /**
- * The result area under the search field. However many foods match, only the rows in and near
- * the box's view exist; above and below them an empty item of the other rows' height stands in,
- * so the box scrolls through the whole list in its order, and a one-letter search over
- * thousands of foods lays out a dozen rows rather than thousands.
+ * The result area under the search field, one item per matching food. When a search matches
+ * more foods than a list creates in full, only the rows in and near the box's view exist, and
+ * above and below them an empty item of the other rows' height stands in, so the box still
+ * scrolls through the whole list in its order while a one-letter search over thousands of foods
+ * lays out a dozen rows rather than thousands.
  */
 export function FoodSearchResults({ matchingFoods, selectedFoodId, onChoose }: FoodSearchResultsProps) {
   const rows = useRowWindow(matchingFoods, {
-    viewHeight: VIEW_HEIGHT_PX,
+    view: RESULT_BOX,
     overscan: ROWS_BEYOND_VIEW,
-    guessedHeight: ONE_LINE_ROW_PX,
+    heights: RESULT_ROW_HEIGHTS,
   });
 
   return (
-    <div className="search-results" ref={rows.boxRef} onScroll={rows.onScroll}>
+    <div className="search-results" ref={rows.viewRef}>
       {matchingFoods.length > 0 ? (
         <ul className="food-search-list">
-          {rows.spaceBefore > 0 && <li key="before" aria-hidden="true" style={{ height: rows.spaceBefore }} />}
-          {matchingFoods.slice(rows.first, rows.end).map((food, index) => {
-            const position = rows.first + index;
+          {rows.pieces.map((piece) => {
+            if (piece.kind === 'space') {
+              return <li key={`space ${piece.before}`} aria-hidden="true" style={{ height: piece.height }} />;
+            }
+            const { position } = piece;
+            const food = matchingFoods[position];
             return (
               <li
                 // Names and even ids may repeat; the position keeps each row distinct.
@@ -40,16 +45,14 @@ export function FoodSearchResults({ matchingFoods, selectedFoodId, onChoose }: F
                 ref={rows.rowRef(position)}
                 className={food.id === selectedFoodId ? 'food-search-item selected' : 'food-search-item'}
                 // Assistive technology hears the whole list's length, not the rows that exist.
-                aria-setsize={matchingFoods.length}
-                aria-posinset={position + 1}
+                aria-setsize={rows.windowed ? matchingFoods.length : undefined}
+                aria-posinset={rows.windowed ? position + 1 : undefined}
                 onClick={() => onChoose(food)}
               >
                 {food.name}
               </li>
             );
           })}
-          {/* Left out at the list's end, so that the last row is the last item and draws no line under it. */}
-          {rows.spaceAfter > 0 && <li key="after" aria-hidden="true" style={{ height: rows.spaceAfter }} />}
         </ul>
       ) : (
         <div className="no-results">No foods found</div>

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Food } from '../../nutrition/records';
-import { choiceAfterSearchChange, foodSearch, quantityFieldReplacement } from './addFoodRules';
+import { choiceAfterSearchChange, foodSearch } from './addFoodRules';
 
 function food(id: string, name: string): Food {
   return { id, name, unit: 'g', macroPer: 100, protein: 0, carbs: 0, fats: 0, calories: 0 };
@@ -33,21 +33,5 @@ describe('choiceAfterSearchChange', () => {
     ['no choice stays no choice', '', undefined, 'Chicken', ''],
   ])('%s', (_title, selectedId, selectedFood, newText, expected) => {
     expect(choiceAfterSearchChange(selectedId, selectedFood, newText)).toBe(expected);
-  });
-});
-
-describe('quantityFieldReplacement', () => {
-  it.each([
-    ['a lone 0 is cleared', '0', 0, ''],
-    ['0.00 is cleared', '0.00', 0, ''],
-    ['negative zero is cleared', '-0', -0, ''],
-    ['a number too large to hold counts as 0 and is cleared', '1e400', 0, ''],
-    ['an empty field stays empty', '', 0, null],
-    ['a partial number the field cannot read yet is left alone', '.', 0, null],
-    ['1.50 is kept while typing', '1.50', 1.5, null],
-    ['.5 is kept while typing', '.5', 0.5, null],
-    ['a negative number is left for validation to refuse', '-1', -1, null],
-  ])('%s', (_title, fieldText, quantity, expected) => {
-    expect(quantityFieldReplacement(fieldText, quantity)).toBe(expected);
   });
 });

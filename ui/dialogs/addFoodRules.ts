@@ -1,5 +1,4 @@
 import type { Food } from '../../nutrition/records';
-import { numberText, readTypedNumber, readsAsNumber } from '../../nutrition/numberRules';
 
 // toLowerCase is the locale-independent Unicode mapping, so a search behaves the same
 // whatever language the user's system is set to.
@@ -33,16 +32,4 @@ export function choiceAfterSearchChange(
   if (selectedFoodId === '') return '';
   if (selectedFood === undefined) return '';
   return foldCase(selectedFood.name).includes(foldCase(newSearchText)) ? selectedFoodId : '';
-}
-
-/**
- * What the quantity field's text must become after the user changed it, or null to leave it
- * as typed. Leaving equal values alone keeps "1.50" and ".5" while they are being typed; a
- * quantity of 0 is shown as an empty field, so a lone "0" is cleared.
- */
-export function quantityFieldReplacement(fieldText: string, quantity: number): string | null {
-  const wanted = quantity === 0 ? '' : numberText(quantity);
-  const fieldReadsAsNumber = readsAsNumber(fieldText);
-  if (wanted === '') return fieldReadsAsNumber ? '' : null;
-  return fieldReadsAsNumber && readTypedNumber(fieldText) === quantity ? null : wanted;
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { RowHeights, anchorAt, rowOffsets, rowsInView, scrollTopFor } from './rowWindow';
+import { RowHeights, anchorAt, createdPositions, rowOffsets, rowPieces, rowsInView, scrollTopFor } from './rowWindow';
 
 const offsetsOf = (heights: number[]) => rowOffsets(heights.length, (position) => heights[position]);
 const tenRows = offsetsOf(Array(10).fill(50));
@@ -16,6 +16,43 @@ describe('rowsInView', () => {
     ['with no rows', offsetsOf([]), 0, { first: 0, end: 0 }],
   ])('%s', (_case, offsets, scrollTop, range) => {
     expect(rowsInView(offsets, scrollTop, 120, 1)).toEqual(range);
+  });
+});
+
+describe('createdPositions', () => {
+  // Rows 4 to 6 in view of a list of ten.
+  it.each([
+    ['no row kept', null, [4, 5, 6]],
+    ['a kept row in view', 5, [4, 5, 6]],
+    ['a kept row above the view', 1, [1, 4, 5, 6]],
+    ['a kept row below the view', 8, [4, 5, 6, 8]],
+    ['a kept row past the end, whose place the last row took', 12, [4, 5, 6, 9]],
+  ])('%s', (_case, kept, positions) => {
+    expect(createdPositions({ first: 4, end: 7 }, kept, 10)).toEqual(positions);
+  });
+
+  it('keeps a row past the end of a shorter list that the range already holds once', () => {
+    expect(createdPositions({ first: 7, end: 10 }, 10, 10)).toEqual([7, 8, 9]);
+  });
+});
+
+describe('rowPieces', () => {
+  it('stands space of the left-out rows\' height in for them, before, between and after', () => {
+    expect(rowPieces([1, 4, 5], tenRows)).toEqual([
+      { kind: 'space', height: 50, before: 1 },
+      { kind: 'row', position: 1 },
+      { kind: 'space', height: 100, before: 4 },
+      { kind: 'row', position: 4 },
+      { kind: 'row', position: 5 },
+      { kind: 'space', height: 200, before: 10 },
+    ]);
+  });
+
+  it('leaves no space where the created rows reach the list\'s ends', () => {
+    expect(rowPieces([0, 1], offsetsOf([50, 50]))).toEqual([
+      { kind: 'row', position: 0 },
+      { kind: 'row', position: 1 },
+    ]);
   });
 });
 

@@ -1,9 +1,18 @@
 /**
- * The arithmetic of a windowed list: a scroll box shows a long list while only the rows in and
- * near its view exist, and space of the right height stands in for the rows above and below.
- * Rows may differ in height (a long name wraps), so each row's height is measured once it has
- * been created, and rows never created count at the height most measured rows have.
+ * The arithmetic of a windowed list: a view (a scroll box, or the page) shows a long list while
+ * only the rows in and near it exist, and space of the right height stands in for the rows
+ * above and below. Rows may differ in height (a long name wraps), so each row's height is
+ * measured once it has been created, and rows never created count at the height most measured
+ * rows have.
  */
+
+/**
+ * The most rows a list creates in full. Every everyday list stays at or below it and so keeps
+ * one element per row; only a longer one is windowed.
+ */
+export const ROWS_CREATED_IN_FULL = 300;
+
+export const isWindowed = (count: number) => count > ROWS_CREATED_IN_FULL;
 
 /** Where each row starts: `offsets[i]` is the top of row i and `offsets[count]` the list's height. */
 export function rowOffsets(count: number, heightOf: (position: number) => number): Float64Array {
@@ -45,6 +54,38 @@ export function rowsInView(offsets: Float64Array, scrollTop: number, viewHeight:
   };
 }
 
+/**
+ * The positions to create, in order: the rows of `range`, and `kept` (a row that holds the
+ * keyboard's focus, which must not vanish under it) wherever it is.
+ */
+export function createdPositions(range: RowRange, kept: number | null, count: number): number[] {
+  const positions: number[] = [];
+  // A kept row past the end (its food deleted) stands for the last row, which took its place.
+  const held = kept === null || count === 0 ? null : Math.min(kept, count - 1);
+  const extra = held !== null && (held < range.first || held >= range.end) ? held : null;
+  if (extra !== null && extra < range.first) positions.push(extra);
+  for (let position = range.first; position < range.end; position += 1) positions.push(position);
+  if (extra !== null && extra >= range.end) positions.push(extra);
+  return positions;
+}
+
+/** A created row, or the space that stands in for the rows left out before position `before`. */
+export type RowPiece = { kind: 'row'; position: number } | { kind: 'space'; height: number; before: number };
+
+/** The created rows of `positions` in order, with space of the left-out rows' height around them. */
+export function rowPieces(positions: readonly number[], offsets: Float64Array): RowPiece[] {
+  const pieces: RowPiece[] = [];
+  let next = 0;
+  for (const position of positions) {
+    if (position > next) pieces.push({ kind: 'space', height: offsets[position] - offsets[next], before: position });
+    pieces.push({ kind: 'row', position });
+    next = position + 1;
+  }
+  const count = offsets.length - 1;
+  if (count > next) pieces.push({ kind: 'space', height: offsets[count] - offsets[next], before: count });
+  return pieces;
+}
+
 /** What the top of a view shows: a row, and how far down into that row the view begins. */
 export interface Anchor {
   row: number;
@@ -63,12 +104,17 @@ export function scrollTopFor(offsets: Float64Array, anchor: Anchor): number {
 
 /**
  * The rows' heights as measured, by item. A row not measured yet counts at the height that most
- * measured rows have (one line of text), or at `guess` before any row has been measured.
+ * measured rows have (one line of text), or at `guess` before any row has been measured. One
+ * list keeps one for as long as the page lives, so that a list shown again starts from what
+ * was measured before rather than from the guess.
  */
 export class RowHeights<T extends object> {
   private readonly measured = new WeakMap<T, number>();
   private readonly rowsOfHeight = new Map<number, number>();
   private usual: number;
+  // Counts the changes of what offsets are made of, so that offsets can be kept between them.
+  private version = 0;
+  private kept: { items: readonly T[]; version: number; offsets: Float64Array } | null = null;
 
   constructor(guess: number) {
     this.usual = guess;
@@ -94,7 +140,17 @@ export class RowHeights<T extends object> {
       }
     }
     // A row measured at the usual height leaves the usual height as it was.
-    return countedAt !== height;
+    const changed = countedAt !== height;
+    if (changed) this.version += 1;
+    return changed;
+  }
+
+  /** The offsets of `items`' rows (rowOffsets), computed again only once the items or a height have changed. */
+  offsetsOf(items: readonly T[]): Float64Array {
+    if (this.kept !== null && this.kept.items === items && this.kept.version === this.version) return this.kept.offsets;
+    const offsets = rowOffsets(items.length, (position) => this.of(items[position]));
+    this.kept = { items, version: this.version, offsets };
+    return offsets;
   }
 
   private count(height: number, change: number): void {

@@ -1,102 +1,180 @@
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type RefCallback, type UIEvent } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefCallback } from 'react';
 import { flushSync } from 'react-dom';
-import { RowHeights, anchorAt, rowOffsets, rowsInView, scrollTopFor, type Anchor } from './rowWindow';
+import {
+  anchorAt,
+  createdPositions,
+  isWindowed,
+  rowPieces,
+  rowsInView,
+  scrollTopFor,
+  type Anchor,
+  type RowHeights,
+  type RowPiece,
+} from './rowWindow';
 
-export interface RowWindowOptions {
-  /** The most the scroll box shows at once, in pixels. */
-  viewHeight: number;
+/** Where a list scrolls: inside a box of its own at most `height` pixels high, or with the page. */
+export type ListView = { kind: 'box'; height: number } | { kind: 'page' };
+
+export interface RowWindowOptions<T extends object> {
+  /** A constant: the hook follows the scrolling it names from the first render on. */
+  view: ListView;
   /** Rows created beyond each edge of the view. */
   overscan: number;
-  /** A row's height before any row has been measured. */
-  guessedHeight: number;
+  /** The list's rows' heights, kept beyond this showing of the list. */
+  heights: RowHeights<T>;
 }
 
 export interface RowWindow {
-  /** The rows to create: the positions from `first` up to but not including `end`. */
-  first: number;
-  end: number;
-  /** The height of the rows left out above and below them. */
-  spaceBefore: number;
-  spaceAfter: number;
-  /** For the scroll box around the list. */
-  boxRef: RefCallback<HTMLElement>;
-  onScroll: (event: UIEvent<HTMLElement>) => void;
+  /** Whether the list is long enough to be windowed; a shorter one creates every row. */
+  windowed: boolean;
+  /** The rows to create, in order, with the space that stands in for those left out. */
+  pieces: RowPiece[];
+  /**
+   * For a list in a box, the scroll box; for a list in the page, the element that holds the
+   * rows, whose place in the page tells how far the page has scrolled past the list's top.
+   * Either is rendered whenever the list is, from the first render on.
+   */
+  viewRef: RefCallback<HTMLElement>;
   /** For the row at `position`, so that its height is measured. */
   rowRef: (position: number) => RefCallback<HTMLElement>;
 }
 
+interface Scroller {
+  /** How far the view's top lies below the list's top. */
+  top(): number;
+  height(): number;
+  scrollBy(delta: number): void;
+  /** Calls `handler` whenever what the view shows may have moved; answers how to stop. */
+  listen(handler: () => void): () => void;
+}
+
+function scrollerOf(view: ListView, element: HTMLElement): Scroller {
+  if (view.kind === 'box') {
+    return {
+      top: () => element.scrollTop,
+      height: () => view.height,
+      scrollBy: (delta) => {
+        element.scrollTop += delta;
+      },
+      listen: (handler) => {
+        element.addEventListener('scroll', handler, { passive: true });
+        return () => element.removeEventListener('scroll', handler);
+      },
+    };
+  }
+  return {
+    top: () => -element.getBoundingClientRect().top,
+    height: () => window.innerHeight,
+    scrollBy: (delta) => window.scrollBy(0, delta),
+    listen: (handler) => {
+      window.addEventListener('scroll', handler, { passive: true });
+      window.addEventListener('resize', handler);
+      return () => {
+        window.removeEventListener('scroll', handler);
+        window.removeEventListener('resize', handler);
+      };
+    },
+  };
+}
+
+interface Shown {
+  top: number;
+  height: number;
+}
+
+const allRows = (count: number): RowPiece[] => Array.from({ length: count }, (_, position) => ({ kind: 'row', position }));
+
 /**
- * Windows a list of `items` shown in a scroll box: only the rows in and near the box's view are
- * created, however long the list. The rows' heights are measured after each change of the rows
- * created, and what the view shows stays in place when a row above it turns out to have another
- * height than it was counted with.
+ * Windows a long list of `items`: above the length that lists create in full, only the rows in
+ * and near the view exist, however long the list. The rows' heights are measured after each
+ * change of the rows created, and what the view shows stays in place when a row above it turns
+ * out to have another height than it was counted with. The row that holds the keyboard's focus
+ * stays created wherever the view goes, so that focus is never dropped by a scroll.
  */
-export function useRowWindow<T extends object>(items: readonly T[], options: RowWindowOptions): RowWindow {
-  const { viewHeight, overscan, guessedHeight } = options;
-  const [heights] = useState(() => new RowHeights<T>(guessedHeight));
-  // Changes whenever a measure changes the offsets, which are then computed afresh.
-  const [measures, setMeasures] = useState(0);
-  const [scrollTop, setScrollTop] = useState(0);
-  const box = useRef<HTMLElement | null>(null);
+export function useRowWindow<T extends object>(items: readonly T[], options: RowWindowOptions<T>): RowWindow {
+  const { view, overscan, heights } = options;
+  const windowed = isWindowed(items.length);
+  // Changes whenever a measure changes the offsets, so that the list is rendered with them.
+  const [, setMeasures] = useState(0);
+  const [shown, setShown] = useState<Shown>(() => ({
+    top: 0,
+    height: view.kind === 'box' ? view.height : window.innerHeight,
+  }));
+  const [kept, setKept] = useState<number | null>(null);
+  const viewElement = useRef<HTMLElement | null>(null);
   const rows = useRef(new Map<number, HTMLElement>());
   const rowRefs = useRef(new Map<number, RefCallback<HTMLElement>>());
   const heldAnchor = useRef<Anchor | null>(null);
 
-  // `measures` stands for the changes inside `heights`.
-  const offsets = useMemo(() => rowOffsets(items.length, (position) => heights.of(items[position])), [items, heights, measures]);
-  const { first, end } = rowsInView(offsets, scrollTop, viewHeight, overscan);
+  const offsets = windowed ? heights.offsetsOf(items) : null;
+  const pieces = useMemo(() => {
+    if (offsets === null) return allRows(items.length);
+    const range = rowsInView(offsets, shown.top, shown.height, overscan);
+    return rowPieces(createdPositions(range, kept, items.length), offsets);
+  }, [offsets, items.length, shown, overscan, kept]);
 
+  useEffect(() => {
+    const element = viewElement.current;
+    if (!windowed || element === null) return;
+    const scroller = scrollerOf(view, element);
+    const stopListening = scroller.listen(() => {
+      const next = { top: scroller.top(), height: scroller.height() };
+      // Rendered before the engine paints the scrolled view, so that a scroll never shows a gap.
+      flushSync(() => setShown((now) => (now.top === next.top && now.height === next.height ? now : next)));
+    });
+    const onFocusIn = (event: FocusEvent) => {
+      for (const [position, row] of rows.current) {
+        if (row.contains(event.target as Node)) setKept(position);
+      }
+    };
+    element.addEventListener('focusin', onFocusIn);
+    return () => {
+      stopListening();
+      element.removeEventListener('focusin', onFocusIn);
+    };
+  }, [windowed, view]);
+
+  // After every commit: the rows just created are measured, and the view is read again, since
+  // the list may have moved or shrunk under it without a scroll event.
   useLayoutEffect(() => {
-    const element = box.current;
-    if (element === null) return;
+    const element = viewElement.current;
+    if (element === null || offsets === null) return;
+    const scroller = scrollerOf(view, element);
     if (heldAnchor.current !== null) {
-      element.scrollTop = scrollTopFor(offsets, heldAnchor.current);
+      scroller.scrollBy(scrollTopFor(offsets, heldAnchor.current) - scroller.top());
       heldAnchor.current = null;
     }
     let learnt = false;
-    for (let position = first; position < end; position += 1) {
-      const height = rows.current.get(position)?.getBoundingClientRect().height ?? 0;
+    for (const [position, row] of rows.current) {
+      const height = row.getBoundingClientRect().height;
       // Nothing laid out (no rendering at all) measures 0: the row keeps the height it is counted with.
       if (height > 0 && heights.record(items[position], height)) learnt = true;
     }
+    const top = scroller.top();
     if (learnt) {
-      heldAnchor.current = anchorAt(offsets, element.scrollTop);
+      // Rows above the view move what it shows only once the view has scrolled into the list.
+      if (top > 0) heldAnchor.current = anchorAt(offsets, top);
       setMeasures((count) => count + 1);
     }
-    // The box keeps its position when the list changes, and the engine cuts it back to the
-    // list's new end when the list got shorter, which it need not tell by a scroll event.
-    setScrollTop(element.scrollTop);
-  }, [items, first, end, offsets, heights]);
+    const height = scroller.height();
+    if (top !== shown.top || height !== shown.height) setShown({ top, height });
+  });
 
-  const boxRef = useCallback((element: HTMLElement | null) => {
-    box.current = element;
-  }, []);
-
-  // Rendered before the engine paints the scrolled box, so that a scroll never shows a gap.
-  const onScroll = useCallback((event: UIEvent<HTMLElement>) => {
-    const top = event.currentTarget.scrollTop;
-    flushSync(() => setScrollTop(top));
+  const viewRef = useCallback((element: HTMLElement | null) => {
+    viewElement.current = element;
   }, []);
 
   const rowRef = useCallback((position: number) => {
     let ref = rowRefs.current.get(position);
     if (ref === undefined) {
-      ref = (element) => {
-        if (element === null) rows.current.delete(position);
-        else rows.current.set(position, element);
+      ref = (row) => {
+        if (row === null) rows.current.delete(position);
+        else rows.current.set(position, row);
       };
       rowRefs.current.set(position, ref);
     }
     return ref;
   }, []);
 
-  return {
-    first,
-    end,
-    spaceBefore: offsets[first],
-    spaceAfter: offsets[items.length] - offsets[end],
-    boxRef,
-    onScroll,
-    rowRef,
-  };
+  return { windowed, pieces, viewRef, rowRef };
 }

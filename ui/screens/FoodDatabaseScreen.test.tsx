@@ -1,10 +1,11 @@
-import { screen, within } from '@testing-library/react';
+import { fireEvent, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food } from '../../nutrition/records';
 import { silenceConsole } from '../../testing/consoleSpies';
 import { expectStored, renderWithAppState } from '../../testing/renderWithAppState';
 import { chickenAtLunchDay, chickenBreast as chicken, oats as sampleOats } from '../../testing/sampleFoods';
+import { ROWS_CREATED_IN_FULL } from '../lists/rowWindow';
 import { FoodDatabaseScreen } from './FoodDatabaseScreen';
 
 const yoghurt: Food = {
@@ -211,5 +212,85 @@ describe('FoodDatabaseScreen', () => {
     expect(screen.getByLabelText('Food Name:')).toHaveValue('');
     expect(screen.getByLabelText('Unit:')).toHaveValue('g');
     expect(screen.getByRole('button', { name: 'Add Food' })).toBeInTheDocument();
+  });
+
+  describe('a database longer than a table creates in full', () => {
+    const numberedFoods = (count: number): Food[] =>
+      Array.from({ length: count }, (_, index) => ({ ...rice, id: `food-${1700000100000 + index}`, name: `Rice ${index + 1}` }));
+
+    /** Scrolls the page so that the table's body starts `top` pixels above the view (jsdom lays nothing out). */
+    function scrollPageTo(container: HTMLElement, top: number) {
+      const body = container.querySelector('.food-table tbody')!;
+      vi.spyOn(body, 'getBoundingClientRect').mockReturnValue({ top: -top, height: 0 } as DOMRect);
+      fireEvent.scroll(window);
+    }
+
+    // Read by selector: role queries over hundreds of rows take jsdom minutes.
+    const createdRows = () => [...document.querySelectorAll<HTMLTableRowElement>('.food-table tbody tr:not(.row-spacer)')];
+    const createdNames = () => createdRows().map((row) => row.cells[0].textContent);
+    const lastRow = () => createdRows().at(-1)!;
+
+    it('creates every row, with no attribute beyond the classes, up to that length', async () => {
+      const foods = numberedFoods(ROWS_CREATED_IN_FULL);
+      const { container } = await renderWithAppState(<FoodDatabaseScreen />, { foods });
+
+      expect(createdNames()).toEqual(foods.map((food) => food.name));
+      const table = container.querySelector('.food-table')!;
+      const attributes = [table, ...table.querySelectorAll('*')].flatMap((element) => element.getAttributeNames());
+      expect(new Set(attributes)).toEqual(new Set(['class']));
+    });
+
+    it('creates the rows in view, tells the whole size, and edits and deletes the last food once scrolled to', async () => {
+      const { info } = silenceConsole();
+      const foods = numberedFoods(1000);
+      const { container, bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods });
+      const user = userEvent.setup();
+
+      expect(createdRows().length).toBeLessThan(60);
+      expect(screen.getByRole('table')).toHaveAttribute('aria-rowcount', '1001');
+      expect(createdRows()[0]).toHaveAttribute('aria-rowindex', '2');
+      expect(createdNames()[0]).toBe('Rice 1');
+
+      // Far past the table's end, as a page scrolled to its bottom may be.
+      scrollPageTo(container, 10_000_000);
+      const last = lastRow();
+      expect(last).toHaveTextContent(/^Rice 1000/);
+      expect(last).toHaveAttribute('aria-rowindex', '1001');
+      expect(createdNames().length).toBeLessThan(60);
+
+      await user.click(within(last).getByRole('button', { name: 'Edit' }));
+      expect(screen.getByLabelText('Food Name:')).toHaveValue('Rice 1000');
+      await user.clear(screen.getByLabelText('Macro Per:'));
+      await user.type(screen.getByLabelText('Macro Per:'), '2');
+      await user.click(screen.getByRole('button', { name: 'Save Changes' }));
+      expect(lastRow().cells[2]).toHaveTextContent(/^2$/);
+
+      info.mockClear();
+      await user.click(within(lastRow()).getByRole('button', { name: 'Delete' }));
+      expect(screen.getByRole('dialog')).toHaveTextContent('Are you sure you want to delete Rice 1000?');
+      await user.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Delete' }));
+
+      expect(info.mock.calls).toEqual([['Delete function called with ID:', foods[999].id], ['Food deleted']]);
+      await storedFoods(bridge, foods.slice(0, 999));
+      expect(screen.getByRole('table')).toHaveAttribute('aria-rowcount', '1000');
+      expect(createdNames().at(-1)).toBe('Rice 999');
+      // The deleted row's "Delete" went with it: the keyboard goes on from the new last row's.
+      expect(document.activeElement).toBe(lastRow().querySelector('.delete-button'));
+    });
+
+    it('keeps the row that holds focus when the page scrolls away from it', async () => {
+      const { container } = await renderWithAppState(<FoodDatabaseScreen />, { foods: numberedFoods(1000) });
+      scrollPageTo(container, 500 * 57);
+      const row = createdRows().find((candidate) => candidate.cells[0].textContent === 'Rice 505')!;
+      const edit = within(row).getByRole('button', { name: 'Edit' });
+      edit.focus();
+
+      scrollPageTo(container, 0);
+
+      expect(createdNames()[0]).toBe('Rice 1');
+      expect(createdNames()).toContain('Rice 505');
+      expect(document.activeElement).toBe(edit);
+      expect(row).toHaveAttribute('aria-rowindex', '506');
+    });
   });
 });

@@ -1,9 +1,9 @@
-import { useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import type { Food } from '../../nutrition/records';
-import { formatAmount, numberText } from '../../nutrition/numberRules';
 import { useAppContext } from '../../state/AppContext';
 import { DeleteFoodDialog } from '../dialogs/DeleteFoodDialog';
 import { FoodEditorDialog } from '../dialogs/FoodEditorDialog';
+import { FoodTable } from './FoodTable';
 import '../styles/database.css';
 import '../styles/responsive.css';
 
@@ -22,10 +22,14 @@ export function FoodDatabaseScreen() {
   const [isDeleteDialogOpen, setIsDeleteDialogOpen] = useState(false);
   const screenElement = useRef<HTMLDivElement>(null);
 
-  const openEditor = (food: Food | null) => {
-    setFoodToEdit(food);
-    setIsAddNewFoodModalOpen(true);
-  };
+  // Stable, so that the table's rows are not rendered again when the screen is.
+  const openEditor = useCallback(
+    (food: Food | null) => {
+      setFoodToEdit(food);
+      setIsAddNewFoodModalOpen(true);
+    },
+    [setFoodToEdit, setIsAddNewFoodModalOpen],
+  );
 
   const closeEditor = () => {
     setIsAddNewFoodModalOpen(false);
@@ -40,10 +44,10 @@ export function FoodDatabaseScreen() {
     }
   };
 
-  const askToDelete = (food: Food) => {
+  const askToDelete = useCallback((food: Food) => {
     setFoodToDelete(food);
     setIsDeleteDialogOpen(true);
-  };
+  }, []);
 
   const closeDeleteDialog = () => {
     setIsDeleteDialogOpen(false);
@@ -51,7 +55,8 @@ export function FoodDatabaseScreen() {
   };
 
   // Rows are keyed by position, so deleting a food keeps the "Delete" that asked, now on the next
-  // food, unless the last row went: then the keyboard goes on from the new last row, or from
+  // food, unless the last row went: then the keyboard goes on from the new last row (a long
+  // table keeps the row that held focus created, and the last row took its place), or from
   // "Add New Food" once the table is empty.
   const focusAfterDeletion = () => {
     const deleteButtons = screenElement.current?.querySelectorAll<HTMLElement>('.food-table .delete-button') ?? [];
@@ -76,42 +81,7 @@ export function FoodDatabaseScreen() {
         </div>
       ) : (
         <div className="food-list">
-          <table className="food-table">
-            <thead>
-              <tr>
-                <th>Name</th>
-                <th>Unit</th>
-                <th>Macro Per</th>
-                <th>Protein</th>
-                <th>Carbs</th>
-                <th>Fats</th>
-                <th>Calories</th>
-                <th></th>
-              </tr>
-            </thead>
-            <tbody>
-              {/* Ids are not guaranteed unique (adding checks none), so the position keys the row. */}
-              {foods.map((food, position) => (
-                <tr key={position}>
-                  <td>{food.name}</td>
-                  <td>{food.unit}</td>
-                  <td>{formatAmount(food.macroPer)}</td>
-                  <td>{formatAmount(food.protein)}g</td>
-                  <td>{formatAmount(food.carbs)}g</td>
-                  <td>{formatAmount(food.fats)}g</td>
-                  <td>{numberText(food.calories)} kcal</td>
-                  <td className="actions-cell">
-                    <button className="edit-button" onClick={() => openEditor(food)}>
-                      Edit
-                    </button>
-                    <button className="delete-button" onClick={() => askToDelete(food)}>
-                      Delete
-                    </button>
-                  </td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
+          <FoodTable foods={foods} onEdit={openEditor} onDelete={askToDelete} />
         </div>
       )}
 

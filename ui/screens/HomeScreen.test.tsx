@@ -239,4 +239,29 @@ describe('HomeScreen', () => {
       expect(container.querySelector('.modal-overlay')).toBeNull();
     });
   });
+
+  describe('the line about an earlier date', () => {
+    const noon = (day: number) => new Date(2026, 11, day, 12).getTime();
+
+    it.each([
+      ['all entries added on an earlier date', [14, 15, 15], 'These meals were logged on Tue 15 Dec. Reset Day saves them to History.'],
+      ['most entries added today', [15, 16, 16], null],
+      ['all entries added today', [16], null],
+    ])('%s', (_case, days, line) => {
+      vi.spyOn(Date, 'now').mockReturnValue(noon(16));
+      const meals = mealsWithLunch(...days.map((day) => makeMealEntry(chickenBreast, 100, noon(day))));
+      const { container } = renderHome({ meals });
+      const hint = container.querySelector('.earlier-day-hint');
+      expect(hint?.textContent ?? null).toBe(line);
+      if (hint === null) return;
+      // Between the summary and the meals, outside the meal cards' container.
+      expect(hint.previousElementSibling).toHaveClass('daily-summary');
+      expect(hint.nextElementSibling).toHaveClass('meals-container');
+    });
+
+    it('is not there for a day without entries', () => {
+      const { container } = renderHome();
+      expect(container.querySelector('.earlier-day-hint')).toBeNull();
+    });
+  });
 });

@@ -1,22 +1,12 @@
 import '../styles/home.css';
 import { memo, useCallback, useMemo, useState } from 'react';
-import type { MacroTotals, Meal, MealEntry } from '../../nutrition/records';
-import { dayTotals, formatAmount, mealTotals, numberText, progressPercent } from '../../nutrition/numberRules';
+import type { Meal, MealEntry } from '../../nutrition/records';
+import { dayTotals } from '../../nutrition/numberRules';
 import { useAppContext } from '../../state/AppContext';
+import { DaySummary, EntryRows, MealTotalsRow } from '../day/DayParts';
+import { EarlierDayHint } from '../day/EarlierDayHint';
 import { AddFoodToMealDialog } from '../dialogs/AddFoodToMealDialog';
 import { ResetDayDialog } from '../dialogs/ResetDayDialog';
-
-type MacroKey = 'protein' | 'carbs' | 'fats';
-
-const SUMMARY_MACROS: ReadonlyArray<{ key: MacroKey; name: string }> = [
-  { key: 'protein', name: 'Protein' },
-  { key: 'carbs', name: 'Carbs' },
-  { key: 'fats', name: 'Fats' },
-];
-
-function barWidth(current: number, target: number): string {
-  return `${progressPercent(current, target)}%`;
-}
 
 export function HomeScreen() {
   const {
@@ -67,37 +57,8 @@ export function HomeScreen() {
 
   return (
     <div className="home-screen">
-      <div className="daily-summary">
-        <div className="daily-summary-header">
-          <h2>Today's Progress</h2>
-          <div className="daily-calories">
-            <div className="daily-calories-value">{numberText(totals.calories)}</div>
-            <div className="daily-calories-info">
-              <div className="daily-calories-label">kcal</div>
-              <div className="daily-calories-target">{`of ${numberText(dailyTargets.calories)}`}</div>
-            </div>
-          </div>
-        </div>
-        <div className="macro-progress">
-          {SUMMARY_MACROS.map(({ key, name }) => (
-            <div className="macro-item" key={key}>
-              <div className="macro-label">
-                <div className="macro-name">
-                  <span>{name}</span>
-                </div>
-                <span className="macro-values">
-                  <span className="macro-current">{`${formatAmount(totals[key])}g`}</span>
-                  <span className="macro-separator">/</span>
-                  <span className="macro-target">{`${formatAmount(dailyTargets[key])}g`}</span>
-                </span>
-              </div>
-              <div className="progress-bar-container">
-                <div className={`progress-bar ${key}`} style={{ width: barWidth(totals[key], dailyTargets[key]) }} />
-              </div>
-            </div>
-          ))}
-        </div>
-      </div>
+      <DaySummary heading="Today's Progress" totals={totals} targets={dailyTargets} />
+      <EarlierDayHint meals={meals} />
 
       <div className="meals-container">
         <h2>Meals</h2>
@@ -174,51 +135,13 @@ interface MealEntryRowsProps {
 
 const MealEntryRows = memo(function MealEntryRows({ entry, mealIndex, onRemove }: MealEntryRowsProps) {
   return (
-    <div className="food-item">
-      <div className="food-row">
-        <div className="food-name">{entry.name}</div>
-        <div style={{ display: 'flex', alignItems: 'center' }}>
-          <div className="food-calories">{`${numberText(entry.calories)} kcal`}</div>
-          <button className="remove-food-button" aria-label="Remove food" onClick={() => onRemove(mealIndex, entry.id)}>
-            {'\u00d7'}
-          </button>
-        </div>
-      </div>
-      <div className="food-row second-row">
-        <div className="food-quantity">
-          {`${formatAmount(entry.quantity)} ${entry.unit}`}
-        </div>
-        <div style={{ display: 'flex', alignItems: 'center' }}>
-          <div className="food-macros">
-            <span className="macro protein">{`P: ${formatAmount(entry.protein)}g`}</span>
-            <span className="macro carbs">{`C: ${formatAmount(entry.carbs)}g`}</span>
-            <span className="macro fats">{`F: ${formatAmount(entry.fats)}g`}</span>
-          </div>
-          <div style={{ width: '2.5rem' }} />
-        </div>
-      </div>
-    </div>
+    <EntryRows
+      entry={entry}
+      action={
+        <button className="remove-food-button" aria-label="Remove food" onClick={() => onRemove(mealIndex, entry.id)}>
+          {'\u00d7'}
+        </button>
+      }
+    />
   );
 });
-
-// The meal's totals: amounts as amounts, calories as a plain number.
-const TOTAL_COLUMNS: ReadonlyArray<{ key: keyof MacroTotals; label: string; text: (totals: MacroTotals) => string }> = [
-  { key: 'protein', label: 'Protein', text: (totals) => `${formatAmount(totals.protein)}g` },
-  { key: 'carbs', label: 'Carbohydrate', text: (totals) => `${formatAmount(totals.carbs)}g` },
-  { key: 'fats', label: 'Fat', text: (totals) => `${formatAmount(totals.fats)}g` },
-  { key: 'calories', label: 'Calories', text: (totals) => `${numberText(totals.calories)} kcal` },
-];
-
-function MealTotalsRow({ meal }: { meal: Meal }) {
-  const totals = mealTotals(meal);
-  return (
-    <div className="meal-totals">
-      {TOTAL_COLUMNS.map(({ key, label, text }) => (
-        <div className="total-column" key={key}>
-          <div className={`total-number ${key}`}>{text(totals)}</div>
-          <div className="total-label">{label}</div>
-        </div>
-      ))}
-    </div>
-  );
-}

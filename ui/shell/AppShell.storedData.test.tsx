@@ -40,6 +40,8 @@ interface Shape {
   entries?: string[];
   cells?: string[];
   goals?: string[];
+  /** The search for "a" finds no food: none is listed, or no name holds an "a". */
+  searchFindsNone?: boolean;
   /** Pieces of JSON that must still be in the three files after the first food is edited and a portion logged. */
   inFile?: string[];
   /** Pieces of JSON that must be in the files or the copies beside them after every value changed. */
@@ -80,6 +82,7 @@ const shapes: [string, Shape][] = [
   ['foods held as a record instead of a list', {
     foods: { chicken: chickenBreast },
     cells: [],
+    searchFindsNone: true,
     kept: ['"chicken":{'],
   }],
   ['every field null', {
@@ -89,6 +92,7 @@ const shapes: [string, Shape][] = [
     entries: ['', '0 kcal', '0 ', 'P: 0g', 'C: 0g', 'F: 0g'],
     cells: ['', '', '0', '0g', '0g', '0g', '0 kcal'],
     goals: ['96g', '240g', '64g', '1918 kcal'],
+    searchFindsNone: true,
   }],
   ['targets held as text', {
     targets: 'lots',
@@ -176,9 +180,12 @@ describe('the page over stored data of any shape', () => {
     await user.click(screen.getAllByRole('button', { name: 'Add food' })[0]!);
     await user.type(screen.getByLabelText('Search Food:'), 'a');
     seen.push(onScreen());
-    const result = document.querySelector<HTMLElement>('.food-search-item');
-    if (result) {
-      await user.click(result);
+    const results = document.querySelectorAll<HTMLElement>('.food-search-item');
+    if (shape.searchFindsNone) {
+      expect(results).toHaveLength(0);
+    } else {
+      expect(results.length).toBeGreaterThan(0);
+      await user.click(results[0]!);
       await user.type(screen.getByLabelText(/^Quantity/), '50');
       seen.push(onScreen());
     }
@@ -186,9 +193,11 @@ describe('the page over stored data of any shape', () => {
     await user.click(screen.getByRole('link', { name: 'Food Database' }));
     seen.push(onScreen());
     if (shape.cells) expect(texts('tbody td:not(.actions-cell)')).toEqual(shape.cells);
-    const edit = screen.queryAllByRole('button', { name: 'Edit' })[0];
-    if (edit) {
-      await user.click(edit);
+    // Every food listed has its Edit; the base data list one.
+    const foodsListed = shape.cells?.length !== 0;
+    expect(screen.queryAllByRole('button', { name: 'Edit' }).length > 0).toBe(foodsListed);
+    if (foodsListed) {
+      await user.click(screen.getAllByRole('button', { name: 'Edit' })[0]!);
       seen.push(onScreen());
       await user.click(screen.getByRole('button', { name: 'Cancel' }));
     }
@@ -202,9 +211,8 @@ describe('the page over stored data of any shape', () => {
 
     // An edited food, a new one and a portion of it: what the person did not touch stays in the files.
     await user.click(screen.getByRole('link', { name: 'Food Database' }));
-    const firstFood = screen.queryAllByRole('button', { name: 'Edit' })[0];
-    if (firstFood) {
-      await user.click(firstFood);
+    if (foodsListed) {
+      await user.click(screen.getAllByRole('button', { name: 'Edit' })[0]!);
       await user.type(screen.getByLabelText('Food Name:'), ' edited');
       await user.selectOptions(screen.getByLabelText('Unit:'), 'g');
       await user.click(screen.getByRole('button', { name: 'Save Changes' }));

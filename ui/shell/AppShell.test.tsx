@@ -4,22 +4,26 @@ import { useState } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { silenceConsole } from '../../testing/consoleSpies';
 import { WithAppContext, fakeAppContext } from '../../testing/fakeAppContext';
+import { FakeHostBridge } from '../../testing/fakeHostBridge';
+import { DEFAULT_TARGETS, createDefaultMeals } from '../../nutrition/records';
+import { chickenBreast } from '../../testing/sampleFoods';
+import { renderWithAppState } from '../../testing/renderWithAppState';
 import { AppShell } from './AppShell';
 import { LOGO_PATH_DATA } from './Logo';
 
 // Each screen stands in with a piece of local state and a count of its creations, so the tests
 // can tell a screen that was kept from one that was created afresh.
-const creations = vi.hoisted(() => ({ home: 0, database: 0, goals: 0 }));
+const creations = vi.hoisted(() => ({ home: 0, database: 0, goals: 0, history: 0, pastDay: 0 }));
 // The screen that throws while it is shown, if any.
 const failing = vi.hoisted(() => ({ screen: '' }));
 
 function stubScreen(name: keyof typeof creations) {
-  return function StubScreen() {
+  return function StubScreen(props: Record<string, unknown>) {
     if (failing.screen === name) throw new Error(`${name} failed`);
     const [created] = useState(() => ++creations[name]);
     const [isEditing, setIsEditing] = useState(false);
     return (
-      <div data-testid={`${name}-screen`} data-creation={created}>
+      <div data-testid={`${name}-screen`} data-creation={created} data-props={JSON.stringify(props)}>
         <button onClick={() => setIsEditing(true)}>{isEditing ? `${name} editing` : `edit ${name}`}</button>
       </div>
     );
@@ -29,6 +33,8 @@ function stubScreen(name: keyof typeof creations) {
 vi.mock('../screens/HomeScreen', () => ({ HomeScreen: stubScreen('home') }));
 vi.mock('../screens/FoodDatabaseScreen', () => ({ FoodDatabaseScreen: stubScreen('database') }));
 vi.mock('../screens/GoalsScreen', () => ({ GoalsScreen: stubScreen('goals') }));
+vi.mock('../history/HistoryScreen', () => ({ HistoryScreen: stubScreen('history') }));
+vi.mock('../history/PastDayScreen', () => ({ PastDayScreen: stubScreen('pastDay') }));
 
 function renderShell({ isLoading = false, path = '/' } = {}) {
   window.history.replaceState(null, '', path);
@@ -65,12 +71,12 @@ const markedLinks = () => screen.getAllByRole('link').filter((a) => a.classList.
 const shownScreen = (container: HTMLElement) => container.querySelector('main.app-content')!.firstElementChild?.getAttribute('data-testid');
 
 beforeEach(() => {
-  creations.home = creations.database = creations.goals = 0;
+  creations.home = creations.database = creations.goals = creations.history = creations.pastDay = 0;
   failing.screen = '';
 });
 
 describe('AppShell', () => {
-  it('lays out the header, the logo and the three links', () => {
+  it('lays out the header, the logo and the four links', () => {
     const { container } = renderShell();
     const appContainer = container.querySelector(':scope > div.app-container') as HTMLElement;
     const [header, main] = appContainer.children;
@@ -115,6 +121,7 @@ describe('AppShell', () => {
       ['A', 'Home', '/', 'nav-link active'],
       ['A', 'Food Database', '/database', 'nav-link'],
       ['A', 'Goals', '/goals', 'nav-link'],
+      ['A', 'History', '/history', 'nav-link'],
     ]);
   });
 
@@ -199,34 +206,61 @@ describe('AppShell', () => {
   it('shows a short message in place of a screen that throws, logs it, and leads back to the home screen', async () => {
     const { error } = silenceConsole();
     failing.screen = 'goals';
-    const context = fakeAppContext();
     const user = userEvent.setup();
     window.history.replaceState(null, '', '/');
-    const { container } = render(
-      <WithAppContext value={context}>
-        <AppShell />
-      </WithAppContext>,
-    );
+    // The real shared state over a stand-in store service, so that a save from anywhere shows.
+    const stored = { foods: [chickenBreast], meals: createDefaultMeals(), targets: DEFAULT_TARGETS };
+    const { bridge, container } = await renderWithAppState(<AppShell />, stored);
+    // The start-up load ends by saving each of the three files once.
+    await waitFor(() => expect(bridge.writes).toHaveLength(3));
+    const requestsBefore = bridge.requests.length;
     await user.click(link('Goals'));
 
     expect(container.querySelector('main.app-content')).toHaveTextContent(/^This screen could not be shown\.Back to Home$/);
-    expect(screen.getAllByRole('link')).toHaveLength(3);
+    expect(screen.getAllByRole('link')).toHaveLength(4);
     expect(error).toHaveBeenCalledWith('Error showing the screen:', expect.objectContaining({ message: 'goals failed' }));
 
     await user.click(screen.getByRole('button', { name: 'Back to Home' }));
     expect(shownScreen(container)).toBe('home-screen');
     expect(window.location.pathname).toBe('/');
     // Nothing was changed, so nothing is saved.
-    const operations = Object.values(context).filter((value) => vi.isMockFunction(value));
-    expect(operations.filter((operation) => operation.mock.calls.length > 0)).toEqual([]);
+    await act(() => new Promise((settled) => setTimeout(settled, 0)));
+    expect(bridge.commandLog().slice(requestsBefore)).toEqual([]);
     error.mockRestore();
+    FakeHostBridge.uninstall();
   });
 
   it('an unknown path leaves the content area empty but keeps the header', () => {
     const { container } = renderShell({ path: '/elsewhere' });
     expect(container.querySelector('main.app-content')).toBeEmptyDOMElement();
-    expect(screen.getAllByRole('link')).toHaveLength(3);
+    expect(screen.getAllByRole('link')).toHaveLength(4);
   });
+
+  it('"History" shows the diary, whose screens load when first shown, and marks its link', async () => {
+    const { container, user } = renderShell();
+    await user.click(link('History'));
+    expect(window.location.pathname).toBe('/history');
+    expect(markedLinks()).toEqual(['History']);
+    await waitFor(() => expect(shownScreen(container)).toBe('history-screen'));
+  });
+
+  it.each([
+    ['/history/2026-03-14', { date: '2026-03-14', ordinal: 1 }],
+    ['/history/2026-03-14/2', { date: '2026-03-14', ordinal: 2 }],
+    ['/history/2026-03-14/12', { date: '2026-03-14', ordinal: 12 }],
+  ])('the path %s shows that record of the date', async (path, props) => {
+    const { container } = renderShell({ path });
+    await waitFor(() => expect(shownScreen(container)).toBe('pastDay-screen'));
+    expect(JSON.parse(container.querySelector('[data-props]')!.getAttribute('data-props')!)).toEqual(props);
+  });
+
+  it.each(['/history/2026-02-30', '/history/2026-03-14/1', '/history/2026-03-14/0', '/history/2026-03', '/history/'])(
+    'the path %s names no past day and leaves the content area empty',
+    (path) => {
+      const { container } = renderShell({ path });
+      expect(container.querySelector('main.app-content')).toBeEmptyDOMElement();
+    },
+  );
 
   it.each([
     ['Control', { ctrlKey: true }],

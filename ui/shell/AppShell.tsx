@@ -3,17 +3,23 @@ import '../styles/base.css';
 import '../styles/buttons.css';
 import '../styles/forms.css';
 import '../styles/shell.css';
-import { useState, type MouseEvent, type ReactElement } from 'react';
+import { Suspense, lazy, useLayoutEffect, useState, type MouseEvent, type ReactElement } from 'react';
 import { useAppContext } from '../../state/AppContext';
+import { readPastDayPath } from '../../state/pastDays';
 import { FoodDatabaseScreen } from '../screens/FoodDatabaseScreen';
 import { GoalsScreen } from '../screens/GoalsScreen';
 import { HomeScreen } from '../screens/HomeScreen';
+import { markFirstScreenPainted } from './firstScreenMark';
 import { LoadingOverlay } from './LoadingOverlay';
 import { Logo } from './Logo';
 import { ScreenErrorBoundary } from './ScreenErrorBoundary';
 import { isPlainPrimaryClick, navigateTo, useCurrentPath } from './navigation';
 
-type NavKey = 'home' | 'database' | 'goals';
+// The diary's screens, and the chart among them, load only when one of them is first shown.
+const HistoryScreen = lazy(() => import('../history/HistoryScreen').then((module) => ({ default: module.HistoryScreen })));
+const PastDayScreen = lazy(() => import('../history/PastDayScreen').then((module) => ({ default: module.PastDayScreen })));
+
+type NavKey = 'home' | 'database' | 'goals' | 'history';
 
 interface NavLink {
   text: string;
@@ -25,6 +31,7 @@ const NAV_LINKS: readonly NavLink[] = [
   { text: 'Home', path: '/', key: 'home' },
   { text: 'Food Database', path: '/database', key: 'database' },
   { text: 'Goals', path: '/goals', key: 'goals' },
+  { text: 'History', path: '/history', key: 'history' },
 ];
 
 // Keyed by path so that a screen and its local state are created afresh whenever its path
@@ -37,14 +44,22 @@ function screenForPath(path: string): ReactElement | null {
       return <FoodDatabaseScreen key={path} />;
     case '/goals':
       return <GoalsScreen key={path} />;
-    default:
-      return null;
+    case '/history':
+      return <HistoryScreen key={path} />;
+    default: {
+      const day = readPastDayPath(path);
+      return day === null ? null : <PastDayScreen key={path} date={day.date} ordinal={day.ordinal} />;
+    }
   }
 }
 
 export function AppShell() {
   const { isLoading } = useAppContext();
   const currentPath = useCurrentPath();
+  // The load ends once; this commit puts the first screen in place of the overlay.
+  useLayoutEffect(() => {
+    if (!isLoading) markFirstScreenPainted();
+  }, [isLoading]);
   // The marked link follows the user's last click, not the path: going back keeps it.
   const [activeNav, setActiveNav] = useState<NavKey>('home');
 
@@ -82,7 +97,9 @@ export function AppShell() {
         </header>
         <main className="app-content">
           {/* Keyed like the screen, so a screen that failed is tried afresh once its path is left. */}
-          <ScreenErrorBoundary key={currentPath}>{screenForPath(currentPath)}</ScreenErrorBoundary>
+          <ScreenErrorBoundary key={currentPath}>
+            <Suspense fallback={null}>{screenForPath(currentPath)}</Suspense>
+          </ScreenErrorBoundary>
         </main>
       </div>
     </>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -126,9 +127,11 @@ TEST(MenuBar, AppMenuTitleFollowsThePackageName) {
   EXPECT_EQ(menus[0].title, "Other");
 }
 
-TEST(Identity, PackageInfoIsTheProductNameAndVersion) {
+TEST(Identity, PackageInfoIsTheProductNameAndAThreePartVersion) {
   EXPECT_EQ(package_info().name, "Fuelog");
-  EXPECT_EQ(package_info().version, "0.1.0");
+  // The project's version, read as major.minor.micro by the web driver's application info.
+  EXPECT_TRUE(std::regex_match(package_info().version, std::regex(R"([0-9]+\.[0-9]+\.[0-9]+)")))
+      << package_info().version;
   EXPECT_EQ(kApplicationId, "org.fuelog.Fuelog");
 }
 

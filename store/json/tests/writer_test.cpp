@@ -233,5 +233,32 @@ TEST(WrittenSize, CountsTheIndentationOfTheValuesDepth) {
   EXPECT_EQ(written_size(nested, 1), at_depth_zero + 8 * 2);
 }
 
+TEST(WriteMember, IsTheMemberAsTheDocumentWritesIt) {
+  const Object store = default_meals_store();
+  const WrittenMember member = write_member("meals", store.at("meals"), 1 << 20);
+  ASSERT_TRUE(member.text.has_value());
+  EXPECT_EQ(member.bytes, member.text->size());
+  EXPECT_EQ(write_document(store), "{\n  " + *member.text + "\n}");
+}
+
+TEST(WriteMember, PastTheBytesToKeepGivesOnlyTheSize) {
+  const Object store = default_meals_store();
+  const std::size_t whole = write_member("meals", store.at("meals"), 1 << 20).bytes;
+  const WrittenMember member = write_member("meals", store.at("meals"), whole - 1);
+  EXPECT_EQ(member.bytes, whole);
+  EXPECT_FALSE(member.text.has_value());
+  EXPECT_TRUE(write_member("meals", store.at("meals"), whole).text.has_value());
+}
+
+TEST(WriteDocument, TakesTheMembersAlreadyWrittenAsTheyAre) {
+  Object store = default_meals_store();
+  store.emplace("targets", Object{{"protein", 96}, {"carbs", 240.5}});
+  store.emplace("empty", Array{});
+  WrittenMembers written;
+  for (const char* key : {"meals", "empty"}) written.emplace(key, *write_member(key, store.at(key), 1 << 20).text);
+  EXPECT_EQ(write_document(store, written), write_document(store));
+  EXPECT_EQ(write_document(Object{}, written), "{}") << "a member's text is used only while the member exists";
+}
+
 }  // namespace
 }  // namespace fuelog::json

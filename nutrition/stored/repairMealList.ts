@@ -5,15 +5,15 @@
  * move, and a name that is not text names none of the day's meals, so the entries of every
  * readable meal are still found.
  */
-import { DEFAULT_MEALS, createDefaultMeals } from '../nutrition/records';
-import type { Meal, MealEntry } from '../nutrition/records';
-import { isStoredRecord } from '../nutrition/storedFields';
+import { DEFAULT_MEALS } from '../records';
+import { isStoredRecord } from './storedFields';
+import type { StoredRecord } from './storedFields';
 
 export type MealListRepair =
   /** The stored list already has the four names in order: used as stored. */
-  | { outcome: 'kept'; meals: Meal[] }
-  /** Entries moved into four new meals by name; the caller saves the result. */
-  | { outcome: 'merged'; meals: Meal[] }
+  | { outcome: 'kept'; meals: StoredRecord[] }
+  /** Entries, as stored, moved into four new meals by name; the caller saves the result. */
+  | { outcome: 'merged'; meals: StoredRecord[] }
   /** Not a list. */
   | { outcome: 'unreadable'; error: unknown };
 
@@ -28,7 +28,7 @@ export function repairMealList(stored: unknown): MealListRepair {
 }
 
 // Only the names are looked at; a meal whose entries are damaged is still kept as it is.
-function hasTheDaysShape(stored: unknown): stored is Meal[] {
+function hasTheDaysShape(stored: unknown): stored is StoredRecord[] {
   return (
     Array.isArray(stored) &&
     stored.length === DEFAULT_MEALS.length &&
@@ -36,15 +36,15 @@ function hasTheDaysShape(stored: unknown): stored is Meal[] {
   );
 }
 
-function mergeByName(stored: readonly unknown[]): Meal[] {
-  const merged = createDefaultMeals();
+function mergeByName(stored: readonly unknown[]): StoredRecord[] {
+  const merged = DEFAULT_MEALS.map((meal) => ({ name: meal.name, foods: [] as unknown[] }));
   for (const meal of stored) {
-    const entries: unknown = isStoredRecord(meal) ? meal.foods : undefined;
+    if (!isStoredRecord(meal)) continue;
+    const { name, foods: entries } = meal;
     if (!Array.isArray(entries) || entries.length === 0) continue;
-    const name = (meal as Record<string, unknown>).name;
     const named = typeof name === 'string' ? NAMED_TARGETS.findIndex((target) => name.includes(target)) : -1;
     const target = merged[named === -1 ? SNACKS_INDEX : named];
-    target.foods = target.foods.concat(entries as MealEntry[]);
+    target.foods = target.foods.concat(entries);
   }
   return merged;
 }

@@ -1,7 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll } from 'vitest';
-import { startProgram, type RunningProgram } from './harness';
+import { startProgram, type RunningProgram } from './runningProgram';
 import { PageDriver } from './pageDriver';
 import { makeHome } from './programProcess';
 import { startDisplay, type Display } from './xDisplay';

@@ -9,7 +9,7 @@
  * page finds the action handled, however busy the machine is.
  */
 import { isDeepStrictEqual } from 'node:util';
-import type { RunningProgram } from './harness';
+import type { RunningProgram } from './runningProgram';
 import { poll } from './poll';
 import type { Display, WindowInfo } from './xDisplay';
 

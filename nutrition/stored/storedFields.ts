@@ -2,10 +2,11 @@
  * What each stored record's fields must hold for the page to use them, and what a stored value
  * holds beyond that. The three files may come from an older version, a hand edit or a sync tool,
  * so any JSON value can sit in any field; the page shows such data soundly (see
- * `state/usableStoredData.ts`) and keeps what it cannot use, in the records it writes back or in
- * a copy beside the file (see `storage.ts`).
+ * `usableStoredData.ts`) and keeps what it cannot use, in the records it writes back
+ * (`storedForm.ts`) or in a copy beside the file (see `../storage.ts`).
  */
-import { DEFAULT_MEALS } from './records';
+import { isCalendarDate } from '../calendarDates';
+import { DEFAULT_MEALS } from '../records';
 
 export type FieldKind = 'text' | 'amount';
 
@@ -40,8 +41,11 @@ export const TARGET_FIELDS: Readonly<Record<string, FieldKind>> = Object.freeze(
 
 const DAY_MEAL_NAMES: readonly unknown[] = DEFAULT_MEALS.map((meal) => meal.name);
 
+/** A JSON object as stored: any field may hold any value. */
+export type StoredRecord = Record<string, unknown>;
+
 /** A JSON object: the only kind of value that can be a record. */
-export function isStoredRecord(value: unknown): value is Record<string, unknown> {
+export function isStoredRecord(value: unknown): value is StoredRecord {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
@@ -50,12 +54,13 @@ export function isUsable(kind: FieldKind, value: unknown): boolean {
 }
 
 /**
- * The pieces of a stored value under `key` ("foods", "meals" or "targets") that the page cannot
- * use, each as a text that is equal for equal pieces, wherever they sit: a value that is not a
- * list (or, for the targets, not a record), a list member that is not a record, a field of the
- * wrong kind, a field the page does not know, a meal name other than the day's four. Pieces that
- * hold no text and no number (null, true, an empty list) are left out unless they are a field
- * of their own. The loaders take null, false, 0 and the empty text for "nothing stored".
+ * The pieces of a stored value under `key` ("foods", "meals", "targets", or the "days" of a month
+ * of the diary) that the page cannot use, each as a text that is equal for equal pieces, wherever
+ * they sit: a value that is not a list (or, for the targets, not a record), a list member that is
+ * not a record, a field of the wrong kind, a field the page does not know, a name of today's
+ * meals other than the day's four. Pieces that hold no text and no number (null, true, an empty
+ * list) are left out unless they are a field of their own. The loaders take null, false, 0 and
+ * the empty text for "nothing stored".
  */
 export function unusableParts(key: string, value: unknown): string[] {
   if (!value) return [];
@@ -64,7 +69,7 @@ export function unusableParts(key: string, value: unknown): string[] {
   const keepIfItHoldsData = (field: string, piece: unknown) => {
     if (holdsTextOrNumber(piece)) keep(field, piece);
   };
-  const recordParts = (record: Record<string, unknown>, fields: Readonly<Record<string, FieldKind>>) => {
+  const recordParts = (record: StoredRecord, fields: Readonly<Record<string, FieldKind>>) => {
     for (const [field, piece] of Object.entries(record)) {
       const kind = Object.hasOwn(fields, field) ? fields[field] : undefined;
       if (kind === undefined) keep(field, piece);
@@ -91,16 +96,38 @@ export function unusableParts(key: string, value: unknown): string[] {
     listParts(value, FOOD_FIELDS);
     return parts;
   }
-  for (const meal of value) {
-    if (!isStoredRecord(meal)) {
-      keepIfItHoldsData('', meal);
+  const mealParts = (meals: readonly unknown[], isUsableName: (name: unknown) => boolean) => {
+    for (const meal of meals) {
+      if (!isStoredRecord(meal)) {
+        keepIfItHoldsData('', meal);
+        continue;
+      }
+      for (const [field, piece] of Object.entries(meal)) {
+        if (field === 'foods' && Array.isArray(piece)) listParts(piece, ENTRY_FIELDS);
+        else if (field === 'foods') keepIfItHoldsData(field, piece);
+        else if (field !== 'name') keep(field, piece);
+        else if (!isUsableName(piece)) keepIfItHoldsData(field, piece);
+      }
+    }
+  };
+  if (key === 'meals') {
+    mealParts(value, (name) => DAY_MEAL_NAMES.includes(name));
+    return parts;
+  }
+  // A month of the diary: its days, each with a date, the moment it ended, its targets and its
+  // meals, whose names are shown whatever text they hold.
+  for (const day of value) {
+    if (!isStoredRecord(day)) {
+      keepIfItHoldsData('', day);
       continue;
     }
-    for (const [field, piece] of Object.entries(meal)) {
-      if (field === 'foods' && Array.isArray(piece)) listParts(piece, ENTRY_FIELDS);
-      else if (field === 'foods') keepIfItHoldsData(field, piece);
-      else if (field !== 'name') keep(field, piece);
-      else if (!DAY_MEAL_NAMES.includes(piece)) keepIfItHoldsData(field, piece);
+    for (const [field, piece] of Object.entries(day)) {
+      if (field === 'meals' && Array.isArray(piece)) mealParts(piece, (name) => typeof name === 'string');
+      else if (field === 'targets' && isStoredRecord(piece)) recordParts(piece, TARGET_FIELDS);
+      else if (field === 'date' && isCalendarDate(piece)) continue;
+      else if (field === 'endedAt' && typeof piece === 'string') continue;
+      else if (['meals', 'targets', 'date', 'endedAt'].includes(field)) keepIfItHoldsData(field, piece);
+      else keep(field, piece);
     }
   }
   return parts;
@@ -128,12 +155,16 @@ function holdsTextOrNumber(value: unknown): boolean {
   return false;
 }
 
-// Objects are written with their keys sorted, so that equal pieces read the same whatever
-// order the page or the store gave their keys.
 function pieceText(field: string, piece: unknown): string {
-  return JSON.stringify([field, piece], (_key, value: unknown) =>
-    isStoredRecord(value)
-      ? Object.fromEntries(Object.keys(value).sort().map((name) => [name, value[name]]))
-      : value,
+  return sortedJsonText([field, piece]);
+}
+
+/**
+ * JSON text of `value` with every object's keys sorted, as the store writes them: values equal
+ * as stored read the same whatever order the page or the store gave their keys.
+ */
+export function sortedJsonText(value: unknown): string {
+  return JSON.stringify(value, (_key, piece: unknown) =>
+    isStoredRecord(piece) ? Object.fromEntries(Object.keys(piece).sort().map((name) => [name, piece[name]])) : piece,
   );
 }

@@ -1,0 +1,122 @@
+/**
+ * The pieces that show a day, today's or a past one, in one look: the summary card of its
+ * totals against its targets, an entry's two rows and a meal's totals row. What a person can do
+ * with them (remove an entry, log it again) is handed in by the screen that shows the day.
+ */
+import '../styles/home.css';
+import type { ReactNode } from 'react';
+import type { MacroTargets, MacroTotals, Meal, MealEntry } from '../../nutrition/records';
+import { formatAmount, mealTotals, numberText, progressPercent } from '../../nutrition/numberRules';
+
+type MacroKey = 'protein' | 'carbs' | 'fats';
+
+const SUMMARY_MACROS: ReadonlyArray<{ key: MacroKey; name: string }> = [
+  { key: 'protein', name: 'Protein' },
+  { key: 'carbs', name: 'Carbs' },
+  { key: 'fats', name: 'Fats' },
+];
+
+function barWidth(current: number, target: number): string {
+  return `${progressPercent(current, target)}%`;
+}
+
+interface DaySummaryProps {
+  heading: ReactNode;
+  totals: MacroTotals;
+  targets: MacroTargets;
+}
+
+/** The day's calories against the calorie target, and one bar per macro against its target. */
+export function DaySummary({ heading, totals, targets }: DaySummaryProps) {
+  return (
+    <div className="daily-summary">
+      <div className="daily-summary-header">
+        <h2>{heading}</h2>
+        <div className="daily-calories">
+          <div className="daily-calories-value">{numberText(totals.calories)}</div>
+          <div className="daily-calories-info">
+            <div className="daily-calories-label">kcal</div>
+            <div className="daily-calories-target">{`of ${numberText(targets.calories)}`}</div>
+          </div>
+        </div>
+      </div>
+      <div className="macro-progress">
+        {SUMMARY_MACROS.map(({ key, name }) => (
+          <div className="macro-item" key={key}>
+            <div className="macro-label">
+              <div className="macro-name">
+                <span>{name}</span>
+              </div>
+              <span className="macro-values">
+                <span className="macro-current">{`${formatAmount(totals[key])}g`}</span>
+                <span className="macro-separator">/</span>
+                <span className="macro-target">{`${formatAmount(targets[key])}g`}</span>
+              </span>
+            </div>
+            <div className="progress-bar-container">
+              <div className={`progress-bar ${key}`} style={{ width: barWidth(totals[key], targets[key]) }} />
+            </div>
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+interface EntryRowsProps {
+  entry: MealEntry;
+  /** What follows the calories in the first row: today's remove mark. */
+  action: ReactNode;
+  /** What ends the second row; by default a space as wide as the remove mark's column. */
+  secondRowEnd?: ReactNode;
+}
+
+/** One entry: name and calories, then quantity and the three amounts. */
+export function EntryRows({ entry, action, secondRowEnd = <div style={{ width: '2.5rem' }} /> }: EntryRowsProps) {
+  return (
+    <div className="food-item">
+      <div className="food-row">
+        <div className="food-name">{entry.name}</div>
+        <div style={{ display: 'flex', alignItems: 'center' }}>
+          <div className="food-calories">{`${numberText(entry.calories)} kcal`}</div>
+          {action}
+        </div>
+      </div>
+      <div className="food-row second-row">
+        <div className="food-quantity">
+          {`${formatAmount(entry.quantity)} ${entry.unit}`}
+        </div>
+        <div style={{ display: 'flex', alignItems: 'center' }}>
+          <div className="food-macros">
+            <span className="macro protein">{`P: ${formatAmount(entry.protein)}g`}</span>
+            <span className="macro carbs">{`C: ${formatAmount(entry.carbs)}g`}</span>
+            <span className="macro fats">{`F: ${formatAmount(entry.fats)}g`}</span>
+          </div>
+          {secondRowEnd}
+        </div>
+      </div>
+    </div>
+  );
+}
+
+// The meal's totals: amounts as amounts, calories as a plain number.
+const TOTAL_COLUMNS: ReadonlyArray<{ key: keyof MacroTotals; label: string; text: (totals: MacroTotals) => string }> = [
+  { key: 'protein', label: 'Protein', text: (totals) => `${formatAmount(totals.protein)}g` },
+  { key: 'carbs', label: 'Carbohydrate', text: (totals) => `${formatAmount(totals.carbs)}g` },
+  { key: 'fats', label: 'Fat', text: (totals) => `${formatAmount(totals.fats)}g` },
+  { key: 'calories', label: 'Calories', text: (totals) => `${numberText(totals.calories)} kcal` },
+];
+
+export function MealTotalsRow({ meal }: { meal: Meal }) {
+  const totals = mealTotals(meal);
+  return (
+    <div className="meal-totals">
+      {TOTAL_COLUMNS.map(({ key, label, text }) => (
+        <div className="total-column" key={key}>
+          <div className={`total-number ${key}`}>{text(totals)}</div>
+          <div className="total-label">{label}</div>
+        </div>
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,95 @@
+/**
+ * The trend as a small bar chart: one slot per date, a bar for each date that has records and
+ * nothing at all for one that has none, the target of each day as a step line and the average
+ * as a dashed line. It is drawn for the eye; its title and description say what it shows, and
+ * the table beside it holds the same figures for anyone who cannot see it.
+ */
+import { useId } from 'react';
+import type { Trend } from '../../nutrition/trends';
+import { trendFigureText, trendTitle } from './trendTexts';
+
+const WIDTH = 600;
+const HEIGHT = 180;
+const TOP = 16;
+const BOTTOM = 20;
+const PLOT_HEIGHT = HEIGHT - TOP - BOTTOM;
+
+export function TrendChart({ trend }: { trend: Trend }) {
+  const titleId = useId();
+  const descriptionId = useId();
+  const slot = WIDTH / trend.days.length;
+  const barWidth = Math.max(1, slot * 0.7);
+  const highest = Math.max(
+    1,
+    ...trend.days.flatMap((day) => [day.value ?? 0, day.target ?? 0]),
+  );
+  const y = (value: number) => TOP + PLOT_HEIGHT * (1 - Math.max(0, value) / (highest * 1.1));
+
+  return (
+    <svg
+      className="trend-chart"
+      viewBox={`0 0 ${WIDTH} ${HEIGHT}`}
+      role="img"
+      aria-labelledby={titleId}
+      aria-describedby={descriptionId}
+      preserveAspectRatio="none"
+    >
+      <title id={titleId}>{trendTitle(trend)}</title>
+      <desc id={descriptionId}>{chartDescription(trend)}</desc>
+      <line className="trend-axis" x1={0} x2={WIDTH} y1={y(0)} y2={y(0)} />
+      {trend.days.map((day, index) =>
+        day.value === null ? null : (
+          <rect
+            key={day.date}
+            className={`trend-bar ${trend.macro}`}
+            x={index * slot + (slot - barWidth) / 2}
+            y={y(day.value)}
+            width={barWidth}
+            height={Math.max(0, y(0) - y(day.value))}
+          />
+        ),
+      )}
+      <path className="trend-target" d={stepLine(trend, slot, y)} />
+      {trend.average !== null && (
+        <line className="trend-average-line" x1={0} x2={WIDTH} y1={y(trend.average)} y2={y(trend.average)} />
+      )}
+    </svg>
+  );
+}
+
+/** One level across each day's slot, joined to the next day's; broken where no target is known. */
+function stepLine(trend: Trend, slot: number, y: (value: number) => number): string {
+  const pieces: string[] = [];
+  let previous: number | null = null;
+  trend.days.forEach((day, index) => {
+    if (day.target === null) {
+      previous = null;
+      return;
+    }
+    const level = y(day.target).toFixed(1);
+    const left = (index * slot).toFixed(1);
+    pieces.push(previous === null ? `M${left},${level}` : `L${left},${level}`);
+    pieces.push(`L${((index + 1) * slot).toFixed(1)},${level}`);
+    previous = day.target;
+  });
+  return pieces.join(' ');
+}
+
+function chartDescription(trend: Trend): string {
+  const recorded = `${trend.daysWithRecords} of ${trend.days.length} days have records`;
+  if (trend.average === null) return `${recorded}.`;
+  let changes = 0;
+  let last: number | null = null;
+  for (const { target } of trend.days) {
+    if (target === null) continue;
+    if (last !== null && target !== last) changes += 1;
+    last = target;
+  }
+  const targetText =
+    last === null
+      ? ''
+      : changes === 0
+        ? `; the target was ${trendFigureText(trend.macro, last)}`
+        : `; the target changed ${changes} time${changes === 1 ? '' : 's'}, to ${trendFigureText(trend.macro, last)} at last`;
+  return `${recorded}; their average is ${trendFigureText(trend.macro, trend.average)}${targetText}. The table of figures lists every day.`;
+}
