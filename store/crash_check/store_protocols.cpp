@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,11 @@ namespace fuelog::store::crash_check {
 namespace {
 
 const std::string kToday = "2026-03-14";
+
+const json::Value* find_member(const json::Object& object, const std::string& key) {
+  const auto found = object.find(key);
+  return found == object.end() ? nullptr : &found->second;
+}
 
 // A folder of files, each with its folders, by path.
 Tree files(std::initializer_list<std::pair<std::string, std::string>> contents, mode_t mode = 0644) {
@@ -150,7 +156,44 @@ Protocol history_backup() {
   return protocol;
 }
 
+// Reset Day: the ended day goes into its month file, and only once that save has answered are
+// the meals emptied. Whatever the crash, the day is in the month file or still in the meals (a
+// start that finds it in both finishes the reset), and the month never holds it twice.
 }  // namespace
+
+Protocol day_archive(bool first_of_the_month, bool meals_emptied_first) {
+  const json::Value earlier_day(json::Object{{"date", json::Value("2026-03-12")}, {"endedAt", json::Value("2026-03-12T21:00:00.000Z")}});
+  const json::Value ended_day(json::Object{{"date", json::Value("2026-03-13")}, {"endedAt", json::Value("2026-03-14T11:00:00.000Z")}});
+  const json::Object month_before = first_of_the_month ? json::Object{} : one("days", json::Array{earlier_day});
+  const json::Object month_after =
+      one("days", first_of_the_month ? json::Array{ended_day} : json::Array{earlier_day, ended_day});
+  const json::Object meals_before = one("meals", json::Array{json::Value("breakfast of the 13th")});
+  Tree before = files({{"meals.json", document(meals_before)}, {"backups/" + kToday + "/meals.json", document(meals_before)}});
+  if (!first_of_the_month) {
+    before.merge(files({{"history/2026-03.json", document(month_before)},
+                        {"backups/" + kToday + "/history/2026-03.json", document(month_before)}}));
+  }
+  Protocol protocol{first_of_the_month ? "the day archive (Reset Day) into a new month file" : "the day archive (Reset Day)",
+                    std::move(before), local_noon(2026, 3, 14), false, nullptr};
+  protocol.steps = [=](ProtocolRun& run) {
+    run.promise("the ended day is in its month file once, or still in the meals",
+                [=](const ReopenedState& state) -> std::optional<std::string> {
+                  const json::Value* days = find_member(state.shown.at("history/2026-03.json"), "days");
+                  const auto times = days == nullptr || !days->is_array()
+                                         ? 0
+                                         : std::count(days->as_array().begin(), days->as_array().end(), ended_day);
+                  if (times > 1) return "the month file holds the day " + std::to_string(times) + " times";
+                  if (times == 1 || state.shown.at("meals.json") == meals_before) return std::nullopt;
+                  return "the day is in neither the month file nor the meals";
+                });
+    const auto month = run.open("history/2026-03.json", month_before);
+    const auto meals = run.open("meals.json", meals_before);
+    if (meals_emptied_first) run.save(meals, one("meals", json::Array{}));
+    run.save(month, month_after);
+    if (!meals_emptied_first) run.save(meals, one("meals", json::Array{}));
+  };
+  return protocol;
+}
 
 std::vector<Protocol> store_protocols() {
   const std::string broken = R"({"foods": [{"name": "cut sh)";
@@ -168,6 +211,8 @@ std::vector<Protocol> store_protocols() {
       page_copy(),
       new_folder(),
       history_backup(),
+      day_archive(false),
+      day_archive(true),
   };
 }
 

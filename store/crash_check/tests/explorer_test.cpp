@@ -108,5 +108,13 @@ TEST(Explorer, ASaveWithoutItsDirectoryFlushIsCaught) {
   })) << report.examples.front();
 }
 
+TEST(Explorer, AResetDayThatEmptiesTheMealsBeforeTheDayIsKeptIsCaught) {
+  const ProtocolReport report = explore(day_archive(false, true), options_for_tests());
+  ASSERT_GT(report.violations, 0U);
+  EXPECT_TRUE(std::any_of(report.examples.begin(), report.examples.end(), [](const std::string& example) {
+    return example.find("the day is in neither the month file nor the meals") != std::string::npos;
+  })) << report.examples.front();
+}
+
 }  // namespace
 }  // namespace fuelog::store::crash_check
