@@ -13,4 +13,7 @@ using Clock = std::function<std::chrono::system_clock::time_point()>;
 // The calendar day of `when` in the local time zone, as YYYY-MM-DD.
 std::string local_day(std::chrono::system_clock::time_point when);
 
+// The local noon of a calendar day: the same day in every time zone, for a calendar set by hand.
+std::chrono::system_clock::time_point local_noon(int year, int month, int day);
+
 }  // namespace fuelog::store

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <ctime>
 #include <future>
 #include <stdexcept>
 
@@ -109,16 +108,6 @@ Check with_mode(std::string path, std::string bytes, mode_t mode) {
     };
     return path + " has the permission bits " + octal(found->second.mode) + " instead of " + octal(mode);
   };
-}
-
-std::chrono::system_clock::time_point local_noon(int year, int month, int day) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = 12;
-  local.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
 }  // namespace fuelog::store::crash_check

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "store/clock.hpp"
 #include "store/crash_check/crash_states.hpp"
 #include "store/json/value.hpp"
 #include "store/store_service.hpp"
@@ -113,8 +114,5 @@ Check kept_at(std::string path, std::string bytes, std::string elsewhere);
 Check holds(std::string path, std::string bytes);
 // While `path` holds `bytes`, it has the permission bits `mode`.
 Check with_mode(std::string path, std::string bytes, mode_t mode);
-
-// The local noon of a calendar day: the same day in every time zone.
-std::chrono::system_clock::time_point local_noon(int year, int month, int day);
 
 }  // namespace fuelog::store::crash_check

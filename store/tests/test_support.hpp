@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "store/clock.hpp"
 #include "store/file_system.hpp"
 #include "store/json/value.hpp"
 #include "store/store_service.hpp"
@@ -55,9 +56,6 @@ private:
   std::chrono::milliseconds now_{0};
   std::vector<std::shared_ptr<Slot>> slots_;
 };
-
-// The local noon of a calendar day: the same day in every time zone.
-std::chrono::system_clock::time_point local_noon(int year, int month, int day);
 
 enum class SaveStep {
   read, make_directory, create, write, sync, set_mode, rename, sync_directory, link, list, exchange, remove_directory
