@@ -85,7 +85,9 @@ test('a save that fails is told in the bar until that file saves again, and noth
   const { app, page } = await startUnprivileged(makeHome({ 'foods.json': JSON.stringify({ foods: [chickenBreast] }) }));
   const data = app.program.dataDirectory;
   await page.storedToBe('foods.json', 'foods', [chickenBreast]);
-  const barShown = () => page.waitFor('the notice bar above the page', 'return innerHeight < 600');
+  // The bar takes its room from the page: the page is shorter while it shows.
+  const fullHeight = (await page.run('return innerHeight')) as number;
+  const barShown = () => page.waitFor('the notice bar above the page', `return innerHeight < ${fullHeight}`);
   const saving = (name: string) => `saving ${join(data, name)}`;
 
   // The folder turns read-only under the running program.
@@ -110,7 +112,7 @@ test('a save that fails is told in the bar until that file saves again, and noth
   await barShown();
   await addFood(page, 'Millet', '11');
   await app.program.logged(new RegExp(`no longer telling the user of ${saving('foods.json')}$`));
-  await page.waitFor('the page to take the whole window again', 'return innerHeight >= 600');
+  await page.waitFor('the page to take the whole window again', `return innerHeight === ${fullHeight}`);
   expect((page.stored('foods.json', 'foods') as { name: string }[]).map((food) => food.name)).toEqual([
     'Chicken Breast',
     'Barley',
