@@ -9,12 +9,14 @@ PRESET ?= dev
 BUILD_DIR := build
 RELEASE_DIR := $(BUILD_DIR)/release
 FUZZ_SECONDS ?= 60
+# Crash states checked per protocol by `make crash-check`; empty: every one.
+CRASH_STATES ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 # The project-local Node that scripts/setup unpacks when the machine's own is too old.
 export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 
-.PHONY: all setup configure build run test bench fuzz release install uninstall package clean
+.PHONY: all setup configure build run test bench fuzz crash-check release install uninstall package clean
 
 all: build
 
@@ -35,6 +37,9 @@ test: build
 
 bench: build
 	@scripts/run-benchmarks
+
+crash-check: build
+	@$(BUILD_DIR)/store/crash_check/fuelog_crash_check $(if $(CRASH_STATES),--states-per-protocol $(CRASH_STATES))
 
 fuzz: setup
 	@cmake --preset fuzz >/dev/null

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/atomic_file.hpp"
+#include "store/directories.hpp"
 #include "exchange/data_files.hpp"
 #include "store/json/reader.hpp"
 #include "store/json/writer.hpp"

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/application_icon.hpp"
@@ -21,6 +22,7 @@
 #include "host/core/identity.hpp"
 #include "host/core/menu_model.hpp"
 #include "host/core/recovery_text.hpp"
+#include "host/core/save_failure_text.hpp"
 #include "host/exchange_menu.hpp"
 #include "host/exit_signals.hpp"
 #include "host/g_object_ptr.hpp"
@@ -115,7 +117,7 @@ private:
       if (locked) {
         lock_.emplace(*std::move(locked));
         // Before any store file is read: an import that a crash cut short is settled first.
-        if (const auto told = finish_interrupted_import(directory->string())) tell(*told);
+        if (const auto told = finish_interrupted_import(directory->string())) tell("interrupted import", *told);
       } else if (locked.error().kind == LockFailure::Kind::HeldByAnotherProcess) {
         return fail(kExitDataDirectoryInUse,
                     locked.error().message + "; close that window first (this start made no changes)");
@@ -132,7 +134,20 @@ private:
     // The page opens the stores once the window shows; a recovery is told there.
     options.on_recovery = [this, alive = std::weak_ptr<bool>(alive_)](const store::RecoveryNotice& notice) {
       post_to_main([this, alive, notice] {
-        if (alive.lock()) tell(recovery_text(notice));
+        if (alive.lock()) tell("recovered " + notice.path, recovery_text(notice));
+      });
+    };
+    // A save that fails is told until a save of that file succeeds: the user must not go on
+    // typing into a program that can no longer save.
+    options.on_save = [this, alive = std::weak_ptr<bool>(alive_)](const store::SaveNotice& notice) {
+      post_to_main([this, alive, notice] {
+        if (!alive.lock()) return;
+        const std::string subject = "saving " + notice.path;
+        if (notice.failure) {
+          tell(subject, save_failure_text(notice.path, *notice.failure));
+        } else {
+          stop_telling(subject);
+        }
       });
     };
     store_ = std::make_unique<store::StoreService>(std::move(options));
@@ -181,18 +196,26 @@ private:
       return fail(kExitFatalStartup, "the main window could not be built: " + opened.error());
     }
     window_ = *std::move(opened);
-    for (const std::string& text : untold_) window_->show_notice(text);
+    for (const auto& [subject, text] : untold_) window_->show_notice(subject, text);
     untold_.clear();
   }
 
-  // Tells the user in the main window, once it is there, without stopping them.
-  void tell(const std::string& text) {
+  // Tells the user in the main window, once it is there, without stopping them; a later
+  // line of the same subject takes the place of the earlier one.
+  void tell(const std::string& subject, const std::string& text) {
     g_info("told the user: %s", text.c_str());
     if (window_) {
-      window_->show_notice(text);
-    } else {
-      untold_.push_back(text);
+      window_->show_notice(subject, text);
+      return;
     }
+    std::erase_if(untold_, [&](const auto& line) { return line.first == subject; });
+    untold_.emplace_back(subject, text);
+  }
+
+  void stop_telling(const std::string& subject) {
+    g_info("no longer telling the user of %s", subject.c_str());
+    if (window_) window_->clear_notice(subject);
+    std::erase_if(untold_, [&](const auto& line) { return line.first == subject; });
   }
 
   WebKitWebView* main_view_for_automation() {
@@ -253,7 +276,7 @@ private:
   std::unique_ptr<MenuBar> menu_bar_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<ExchangeMenu> exchange_menu_;
-  std::vector<std::string> untold_;
+  std::vector<std::pair<std::string, std::string>> untold_;  // subject, text
   // Work posted from the store's workers runs only while this lives.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

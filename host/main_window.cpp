@@ -156,8 +156,12 @@ void MainWindow::run_editing_command(const char* command) {
   if (view_ != nullptr) webkit_web_view_execute_editing_command(view_, command);
 }
 
-void MainWindow::show_notice(const std::string& text) {
-  if (notice_bar_) notice_bar_->show(text);
+void MainWindow::show_notice(const std::string& subject, const std::string& text) {
+  if (notice_bar_) notice_bar_->show(subject, text);
+}
+
+void MainWindow::clear_notice(const std::string& subject) {
+  if (notice_bar_) notice_bar_->clear(subject);
 }
 
 void MainWindow::hold_page_commands() {

@@ -53,8 +53,10 @@ public:
   void toggle_full_screen();
   // Runs one of WebKit's editing commands (WEBKIT_EDITING_COMMAND_*) on what has the focus.
   void run_editing_command(const char* command);
-  // Tells the user something above the page, without stopping them.
-  void show_notice(const std::string& text);
+  // Tells the user something above the page, without stopping them: the line of `subject`,
+  // until it is dismissed or cleared.
+  void show_notice(const std::string& subject, const std::string& text);
+  void clear_notice(const std::string& subject);
 
   // Around replacing the data files (an import): the page's commands are refused from now on,
   // so that a page still holding the old data cannot write them back, until the page has been

@@ -75,8 +75,13 @@ void WebProcessRecovery::ask() {
       window_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "The interface stopped unexpectedly");
   gtk_message_dialog_format_secondary_text(
-      GTK_MESSAGE_DIALOG(message), "Your data is saved. Reload the interface to go on, or quit %s.",
-      std::string(kProductName).c_str());
+      GTK_MESSAGE_DIALOG(message),
+      // The host holds what the page had handed to the store, and writes it as it always does
+      // (a save that fails says so in the window); what the page had not yet handed over is gone
+      // with its process.
+      "%s still holds what the interface had stored and saves it as usual; a change not yet "
+      "stored, such as a form being filled in, is lost. Reload the interface to go on, or quit %s.",
+      std::string(kProductName).c_str(), std::string(kProductName).c_str());
   gtk_window_set_title(GTK_WINDOW(message), std::string(kProductName).c_str());
   // A window of the application gets the application's shortcuts, so Control-Q quits and
   // Control-W closes the main window while the message has the focus.

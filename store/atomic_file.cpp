@@ -27,28 +27,18 @@ std::string random_hex_suffix() {
   return digits;
 }
 
-// Writes and flushes an open new file, then gives it its permission bits.
+// Writes an open new file and gives it its permission bits, then flushes both: bits set after
+// the flush could be lost with a power cut while the renamed file survives.
 OsResult<void> fill(FileSystem& file_system, const UniqueFd& file, std::string_view bytes,
                     std::optional<mode_t> mode) {
   if (auto written = file_system.write_all(file.get(), bytes); !written) return written;
-  if (auto synced = file_system.sync(file.get()); !synced) return synced;
-  if (mode) return file_system.set_mode(file.get(), *mode);
-  return {};
+  if (mode) {
+    if (auto set = file_system.set_mode(file.get(), *mode); !set) return set;
+  }
+  return file_system.sync(file.get());
 }
 
 }  // namespace
-
-OsResult<void> make_directories(FileSystem& file_system, const std::string& directory) {
-  OsResult<void> made = file_system.make_directory(directory);
-  if (made || failed_with(made, EEXIST)) return {};
-  if (!failed_with(made, ENOENT)) return made;
-  if (auto parent = parent_directory(directory); parent && *parent != directory) {
-    if (auto parent_made = make_directories(file_system, *parent); !parent_made) return parent_made;
-  }
-  made = file_system.make_directory(directory);
-  if (failed_with(made, EEXIST)) return {};
-  return made;
-}
 
 std::string temporary_name_prefix(std::string_view file_name) { return "." + std::string(file_name) + ".tmp-"; }
 

@@ -14,9 +14,6 @@
 
 namespace fuelog::store {
 
-// mkdir -p through the file system, each new directory 0777 narrowed by the file-creation mask.
-OsResult<void> make_directories(FileSystem& file_system, const std::string& directory);
-
 // Temporary files follow one pattern: "." + name + ".tmp-" + 16 hex digits. Only a crash
 // mid-write leaves one behind.
 std::string temporary_name_prefix(std::string_view file_name);

@@ -1,11 +1,11 @@
 #include "store/backups.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "store/atomic_file.hpp"
+#include "store/directories.hpp"
 #include "store/json/reader.hpp"
 #include "store/os_error.hpp"
 #include "store/store_paths.hpp"
@@ -15,32 +15,26 @@ namespace {
 
 // The day folders under `directory`, newest first. A link named like a day is not one: removing
 // it must never reach what it points to.
-std::vector<std::string> day_folders(const std::string& directory) {
+std::vector<std::string> day_folders(FileSystem& file_system, const std::string& directory) {
   std::vector<std::string> days;
-  std::error_code error;
-  // Incremented by hand: the range-for form throws when the listing fails half-way.
-  for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    std::error_code status_error;
-    if (is_day_folder_name(name) && entry->is_directory(status_error) && !entry->is_symlink(status_error)) {
-      days.push_back(name);
-    }
+  OsResult<std::vector<DirectoryEntry>> entries = file_system.list_directory(directory);
+  if (!entries) return days;
+  for (DirectoryEntry& entry : *entries) {
+    if (entry.kind == FileKind::directory && is_day_folder_name(entry.name)) days.push_back(std::move(entry.name));
   }
   std::sort(days.begin(), days.end(), std::greater<>());
   return days;
 }
 
-void remove_old_days(const std::string& directory, const std::string& today, const Logger& log) {
-  const std::vector<std::string> days = day_folders(directory);
+void remove_old_days(FileSystem& file_system, const std::string& directory, const std::string& today,
+                     const Logger& log) {
+  const std::vector<std::string> days = day_folders(file_system, directory);
   for (std::size_t i = kBackupDaysKept; i < days.size(); ++i) {
     // A clock set far ahead once may have left later days; today's copy still stays.
     if (days[i] == today) continue;
     const std::string old = directory + "/" + days[i];
-    std::error_code error;
-    std::filesystem::remove_all(old, error);
-    if (error) {
-      log(LogLevel::warning, "could not remove the old backups in " + old + ": " + os_error_text(error));
+    if (const OsResult<void> removed = remove_tree(file_system, old); !removed) {
+      log(LogLevel::warning, "could not remove the old backups in " + old + ": " + os_error_text(removed.error()));
     } else {
       log(LogLevel::info, "removed the old backups in " + old);
     }
@@ -79,8 +73,7 @@ void back_up(FileSystem& file_system, const BackupPlace& place, const std::strin
     log(LogLevel::warning, "could not back up " + source + " as " + copy + ": " + what + " " + os_error_text(error));
   };
 
-  std::error_code exists_error;
-  if (std::filesystem::exists(std::filesystem::symlink_status(copy, exists_error))) return;  // made earlier today
+  if (file_system.link_status(copy)) return;  // made earlier today
   const OsResult<FileContents> contents = file_system.read_file(source);
   if (!contents) {
     if (!failed_with(contents, ENOENT)) failed("reading", contents.error());  // no file yet: nothing to keep
@@ -95,11 +88,11 @@ void back_up(FileSystem& file_system, const BackupPlace& place, const std::strin
     log(LogLevel::warning,
         "the folder of " + copy + " could not be flushed: " + os_error_text(replaced->directory_flush.error()));
   }
-  remove_old_days(place.directory, day, log);
+  remove_old_days(file_system, place.directory, day, log);
 }
 
 std::optional<UsableBackup> newest_usable_backup(FileSystem& file_system, const BackupPlace& place, const Logger& log) {
-  for (const std::string& day : day_folders(place.directory)) {
+  for (const std::string& day : day_folders(file_system, place.directory)) {
     const std::string path = place.directory + "/" + day + "/" + place.name;
     const OsResult<FileContents> file = file_system.read_file(path);
     if (!file) {

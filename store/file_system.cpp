@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace fuelog::store {
@@ -23,6 +24,10 @@ FileKind kind_of(mode_t mode) {
   if (S_ISDIR(mode)) return FileKind::directory;
   if (S_ISLNK(mode)) return FileKind::symbolic_link;
   return FileKind::other;
+}
+
+FileStatus status_of(const struct stat& status) {
+  return FileStatus{kind_of(status.st_mode), static_cast<mode_t>(status.st_mode & 07777)};
 }
 
 struct DirectoryCloser {
@@ -76,7 +81,23 @@ OsResult<std::vector<DirectoryEntry>> PosixFileSystem::list_directory(const std:
 OsResult<FileStatus> PosixFileSystem::status(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return Unexpected(os_error(errno));
-  return FileStatus{kind_of(status.st_mode), static_cast<mode_t>(status.st_mode & 07777)};
+  return status_of(status);
+}
+
+OsResult<FileStatus> PosixFileSystem::link_status(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return Unexpected(os_error(errno));
+  return status_of(status);
+}
+
+OsResult<std::string> PosixFileSystem::real_path(const std::string& path) {
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+  if (!resolved) return Unexpected(os_error(errno));
+  return std::string(resolved.get());
+}
+
+OsResult<void> PosixFileSystem::check_writable(const std::string& path) {
+  return result_of(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS));
 }
 
 OsResult<void> PosixFileSystem::make_directory(const std::string& path) {
@@ -110,6 +131,22 @@ OsResult<void> PosixFileSystem::rename(const std::string& from, const std::strin
   return result_of(std::rename(from.c_str(), to.c_str()));
 }
 
+OsResult<void> PosixFileSystem::rename_no_replace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) return Unexpected(os_error(errno));
+  // A file system that cannot refuse to replace: a name that stands is left alone, and the
+  // data directory's lock keeps other writers of this program away between the two calls.
+  struct stat status {};
+  if (::lstat(to.c_str(), &status) == 0) return Unexpected(os_error(EEXIST));
+  return result_of(std::rename(from.c_str(), to.c_str()));
+}
+
+OsResult<void> PosixFileSystem::exchange(const std::string& first, const std::string& second) {
+  if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0) return {};
+  // Without the call at all, as a file system that cannot exchange.
+  return Unexpected(os_error(errno == ENOSYS ? EINVAL : errno));
+}
+
 OsResult<void> PosixFileSystem::sync_directory(const std::string& path) {
   const UniqueFd directory(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!directory.valid()) return Unexpected(os_error(errno));
@@ -117,6 +154,8 @@ OsResult<void> PosixFileSystem::sync_directory(const std::string& path) {
 }
 
 OsResult<void> PosixFileSystem::remove(const std::string& path) { return result_of(::unlink(path.c_str())); }
+
+OsResult<void> PosixFileSystem::remove_directory(const std::string& path) { return result_of(::rmdir(path.c_str())); }
 
 OsResult<void> PosixFileSystem::link(const std::string& existing, const std::string& new_name) {
   return result_of(::link(existing.c_str(), new_name.c_str()));

@@ -22,7 +22,7 @@ OpenStore::OpenStore(std::string path, LoadedStoreFile loaded, std::optional<Bac
       backups_(std::move(backups)),
       contents_(std::move(loaded.contents)),
       written_bytes_(3),  // the braces and the last line feed
-      file_unparsable_(loaded.unparsable),
+      found_(loaded.found),
       kept_aside_(loaded.kept_aside),
       timer_(std::move(timer)) {
   for (const auto& [key, value] : contents_) {
@@ -142,9 +142,16 @@ Result<void> OpenStore::write_file() {
   const std::string bytes = json::write_document(contents_, written_members_);
   const auto now = settings_.clock();
   Result<void> saved = save_store_file(
-      settings_.file_system, path_, bytes, [&](const std::string& target) { return before_replacing(target, now); },
-      settings_.log);
-  if (saved) file_unparsable_ = false;
+      settings_.file_system, path_, bytes, found_,
+      [&](const std::string& target) { return before_replacing(target, now); }, now, settings_.log);
+  if (saved) {
+    found_ = FoundFile::usable;
+    kept_aside_ = false;
+  }
+  if (settings_.on_save && (!saved || failing_)) {
+    settings_.on_save(saved ? SaveNotice{path_, std::nullopt} : SaveNotice{path_, saved.error()});
+  }
+  failing_ = !saved;
   return saved;
 }
 
@@ -154,22 +161,26 @@ void OpenStore::write_file_logging_failure() {
   }
 }
 
-Result<void> OpenStore::before_replacing(const std::string& target, std::chrono::system_clock::time_point now) {
-  if (file_unparsable_) {
-    // Its copy is made once; the unparsable bytes are not worth a backup as well.
-    if (kept_aside_) return {};
-    const Result<std::optional<std::string>> kept = keep_aside(settings_.file_system, target, now, settings_.log);
+Result<Replacing> OpenStore::before_replacing(const std::string& target, std::chrono::system_clock::time_point now) {
+  // An unusable file is kept aside once; its bytes are not worth a backup as well.
+  const Replacing way = found_ == FoundFile::unreadable ? Replacing::as_new_file : Replacing::keeping_its_bits;
+  if (found_ != FoundFile::usable) {
+    if (kept_aside_) return way;
+    const Result<std::optional<std::string>> kept = keep_aside(settings_.file_system, target, found_, now, settings_.log);
+    // An unreadable file that cannot be given a second name (a folder, say) is moved aside as
+    // the new file takes its place.
+    if (!kept && found_ == FoundFile::unreadable) return Replacing::by_exchange;
     if (!kept) return Unexpected(kept.error());
     kept_aside_ = true;
-    return {};
+    return way;
   }
-  if (!backups_) return {};
+  if (!backups_) return way;
   // One try a day: a backup that fails is logged, and the save goes on without it.
   std::string day = local_day(now);
-  if (day == backed_up_day_) return {};
+  if (day == backed_up_day_) return way;
   back_up(settings_.file_system, *backups_, day, target, settings_.log);
   backed_up_day_ = std::move(day);
-  return {};
+  return way;
 }
 
 }  // namespace fuelog::store

@@ -36,6 +36,9 @@ struct SaveSettings {
   Clock clock;
   // A set that would make the store's file larger than this is refused.
   std::size_t max_file_bytes;
+  // Told of a save that failed, and of the next that succeeded; called with the contents lock
+  // held, so it must return at once.
+  std::function<void(const SaveNotice&)> on_save;
 };
 
 class OpenStore : public std::enable_shared_from_this<OpenStore> {
@@ -72,8 +75,9 @@ private:
   Result<void> write_file();
   // For the saves that nobody waits for: the automatic one and the one at the service's end.
   void write_file_logging_failure();
-  // Keeps the unparsable file aside, or backs up the file once a day; under the contents lock.
-  Result<void> before_replacing(const std::string& target, std::chrono::system_clock::time_point now);
+  // Keeps the unusable file aside, or backs up the file once a day, and says how the save puts
+  // its file in place; under the contents lock.
+  Result<Replacing> before_replacing(const std::string& target, std::chrono::system_clock::time_point now);
 
   const std::string path_;
   const SaveSettings& settings_;
@@ -86,9 +90,12 @@ private:
   std::map<std::string, std::size_t, std::less<>> member_bytes_;
   // The written form of each member set since opening (the others are written at each save).
   json::WrittenMembers written_members_;
-  // The file on disk is the unparsable one met at opening; no backup is taken of it.
-  bool file_unparsable_;
+  // What stands at the path is what opening met, until a save replaces it; an unusable file
+  // gets no backup.
+  FoundFile found_;
   bool kept_aside_;
+  // The last save of the file failed, and the user was told so.
+  bool failing_ = false;
   std::string backed_up_day_;
 
   std::mutex pending_mutex_;

@@ -1,15 +1,11 @@
 #include "store/store_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 
 #include "store/atomic_file.hpp"
 #include "store/clock.hpp"
+#include "store/directories.hpp"
 #include "store/json/reader.hpp"
 #include "store/os_error.hpp"
 #include "store/store_paths.hpp"
@@ -27,30 +23,26 @@ struct ReplaceTarget {
 
 // The file that a store file names: a symbolic link is followed, as a program that opens the
 // file would.
-std::string through_link(const std::string& path) {
-  struct stat link_status {};
-  if (::lstat(path.c_str(), &link_status) == 0 && S_ISLNK(link_status.st_mode)) {
-    std::error_code error;
-    const auto resolved = std::filesystem::canonical(path, error);
-    if (!error) return resolved.string();
+std::string through_link(FileSystem& file_system, const std::string& path) {
+  const OsResult<FileStatus> status = file_system.link_status(path);
+  if (status && status->kind == FileKind::symbolic_link) {
+    if (OsResult<std::string> resolved = file_system.real_path(path)) return *std::move(resolved);
   }
   return path;
 }
 
 // The file that a save replaces. A store file that is a symbolic link is written through it,
 // so the link survives the save.
-OsResult<ReplaceTarget> replace_target(const std::string& path) {
-  ReplaceTarget target{through_link(path), std::nullopt};
-  struct stat status {};
-  if (::stat(target.path.c_str(), &status) != 0) {
-    if (errno == ENOENT) return target;
-    return Unexpected(os_error(errno));
-  }
-  if (S_ISDIR(status.st_mode)) return Unexpected(os_error(EISDIR));
+OsResult<ReplaceTarget> replace_target(FileSystem& file_system, const std::string& path) {
+  ReplaceTarget target{through_link(file_system, path), std::nullopt};
+  const OsResult<FileStatus> status = file_system.status(target.path);
+  if (failed_with(status, ENOENT)) return target;
+  if (!status) return Unexpected(status.error());
+  if (status->kind == FileKind::directory) return Unexpected(os_error(EISDIR));
   // A file that the user may not write stays as it is, as it would for a program that opens
   // it for writing: the rename would otherwise replace it regardless of its mode.
-  if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) return Unexpected(os_error(errno));
-  target.keep_mode = status.st_mode & 07777;
+  if (OsResult<void> writable = file_system.check_writable(target.path); !writable) return Unexpected(writable.error());
+  target.keep_mode = status->mode;
   return target;
 }
 
@@ -73,6 +65,51 @@ OsResult<std::string> at_free_kept_aside_name(const std::string& path, std::chro
   return Unexpected(os_error(EEXIST));
 }
 
+// A kept copy's name is on disk once its folder has been flushed: before the replacing rename is,
+// and before the copy's path is answered. A folder that cannot be flushed is told in the log, as
+// after a save.
+void flush_folder_of(FileSystem& file_system, const std::string& path, const Logger& log) {
+  const std::string directory = parent_directory(path).value_or(".");
+  if (const OsResult<void> flushed = file_system.sync_directory(directory); !flushed) {
+    log(LogLevel::warning, "the folder of " + path + " could not be flushed: " + os_error_text(flushed.error()));
+  }
+}
+
+// Puts a new file holding `bytes` in place of the unreadable one at `target` without reading it
+// and without a moment at which the name is empty: the new file is written under a kept-aside
+// name, then the two names are swapped. Where the file system cannot swap names, the unreadable
+// file is moved aside first and the new one written after it.
+Result<void> replace_by_exchange(FileSystem& file_system, const std::string& target, std::string_view bytes,
+                                 std::chrono::system_clock::time_point now, const Logger& log) {
+  const std::string directory = *parent_directory(target);
+  const auto cannot_move = [&](const std::error_code& error) {
+    return Unexpected("it cannot be read and could not be moved aside (" + os_error_text(error) +
+                      "), so it was left as it is");
+  };
+  const OsResult<std::string> swapped = at_free_kept_aside_name(target, now, [&](const std::string& name) {
+    return create_file_exclusively(file_system, name, bytes, std::nullopt);
+  });
+  if (!swapped) return cannot_move(swapped.error());
+  const OsResult<void> exchanged = file_system.exchange(*swapped, target);
+  if (exchanged) {
+    log(LogLevel::warning, "moved the unreadable store file " + target + " aside as " + *swapped);
+    flush_folder_of(file_system, target, log);
+    return {};
+  }
+  (void)file_system.remove(*swapped);
+  if (!failed_with(exchanged, EINVAL)) return cannot_move(exchanged.error());
+
+  const OsResult<std::string> moved = at_free_kept_aside_name(
+      target, now, [&](const std::string& name) { return file_system.rename_no_replace(target, name); });
+  if (!moved) return cannot_move(moved.error());
+  log(LogLevel::warning, "moved the unreadable store file " + target + " aside as " + *moved);
+  // On disk before the new file is: a crash must not bring back the old name over the new file.
+  if (const OsResult<void> flushed = file_system.sync_directory(directory); !flushed) return failure(flushed.error());
+  const OsResult<Replaced> replaced = replace_file(file_system, target, bytes, std::nullopt);
+  if (!replaced) return failure(replaced.error());
+  return {};
+}
+
 }  // namespace
 
 LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path,
@@ -87,6 +124,7 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
   std::string reason;  // why the file cannot be used, for the log
   if (!file) {
     reason = "cannot be read (" + os_error_text(file.error()) + ")";
+    loaded.found = FoundFile::unreadable;
   } else {
     auto parsed = json::parse_object(file->bytes);
     if (parsed) {
@@ -94,29 +132,27 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
       return loaded;
     }
     reason = parsed.error().describe();
-    loaded.unparsable = true;
+    loaded.found = FoundFile::unparsable;
   }
 
   std::optional<UsableBackup> backup = backups ? newest_usable_backup(file_system, *backups, log) : std::nullopt;
   if (!backup) {
     log(LogLevel::warning, "store file " + path + " " + reason + "; " + (backups ? "no backup of it parses, so " : "") +
-                               "the store starts empty" +
-                               (loaded.unparsable ? " and the file is kept aside before it is replaced" : ""));
+                               "the store starts empty and the file is kept aside before anything replaces it");
     return loaded;
   }
 
   loaded.contents = std::move(backup->contents);
   RecoveryNotice recovery{path, backup->day, backup->path, std::nullopt};
-  if (loaded.unparsable) {
-    // At once rather than at the first save, so that the user can be told where it is.
-    Result<std::optional<std::string>> kept = keep_aside(file_system, through_link(path), now, log);
-    loaded.kept_aside = kept.has_value();
-    if (kept) {
-      recovery.kept_aside_as = *std::move(kept);
-    } else {
-      log(LogLevel::warning, "store file " + path + " could not be kept aside yet (" + kept.error() +
-                                 "); the first save tries again");
-    }
+  // At once rather than at the first save, so that the user can be told where it is.
+  Result<std::optional<std::string>> kept =
+      keep_aside(file_system, through_link(file_system, path), loaded.found, now, log);
+  loaded.kept_aside = kept.has_value();
+  if (kept) {
+    recovery.kept_aside_as = *std::move(kept);
+  } else {
+    log(LogLevel::warning, "store file " + path + " could not be kept aside yet (" + kept.error() +
+                               "); the first save tries again, and nothing replaces it until it has been");
   }
   log(LogLevel::warning, "store file " + path + " " + reason + "; the store opens with its backup of " +
                              recovery.backup_day + " (" + recovery.backup_path + ")");
@@ -147,20 +183,18 @@ void remove_stale_temporaries(const std::string& path, FileSystem& file_system, 
   const auto directory = parent_directory(path);
   if (!directory) return;
   const std::string_view name = file_name(path);
-  std::error_code error;
-  // Incremented by hand: the range-for form throws when the listing fails half-way.
-  for (std::filesystem::directory_iterator entry(*directory, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string entry_name = entry->path().filename().string();
-    if (!is_temporary_of(entry_name, name)) continue;
-    const std::string stale = *directory + "/" + entry_name;
+  const OsResult<std::vector<DirectoryEntry>> entries = file_system.list_directory(*directory);
+  if (!entries) return;
+  for (const DirectoryEntry& entry : *entries) {
+    if (!is_temporary_of(entry.name, name)) continue;
+    const std::string stale = *directory + "/" + entry.name;
     if (file_system.remove(stale)) {
       log(LogLevel::info, "removed " + stale + ", left by a save that did not finish");
     }
   }
 }
 
-Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std::string& path,
+Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std::string& path, FoundFile found,
                                               std::chrono::system_clock::time_point when, const Logger& log) {
   // Read only once a link has been refused, and then once.
   std::optional<FileContents> contents;
@@ -168,6 +202,7 @@ Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std
     if (!contents) {
       OsResult<void> linked = file_system.link(path, copy);
       if (linked || failed_with(linked, EEXIST) || failed_with(linked, ENOENT)) return linked;
+      if (found == FoundFile::unreadable) return linked;
       // Some file systems (and hardened kernels) refuse hard links; a copy keeps the bytes as well.
       OsResult<FileContents> read = file_system.read_file(path);
       if (!read) return Unexpected(read.error());
@@ -177,32 +212,44 @@ Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std
   });
   if (failed_with(kept, ENOENT)) return std::nullopt;  // gone since it was read: nothing to keep
   if (!kept) return failure(kept.error());
-  log(LogLevel::warning, "kept the unparsable store file " + path + " as " + *kept);
+  flush_folder_of(file_system, *kept, log);
+  log(LogLevel::warning, std::string("kept the ") + (found == FoundFile::unreadable ? "unreadable" : "unparsable") +
+                             " store file " + path + " as " + *kept);
   return *kept;
 }
 
 Result<std::string> write_kept_copy(FileSystem& file_system, const std::string& path, std::string_view bytes,
                                     std::chrono::system_clock::time_point when, const Logger& log) {
-  const OsResult<std::string> kept = at_free_kept_aside_name(through_link(path), when, [&](const std::string& copy) {
+  const OsResult<std::string> kept = at_free_kept_aside_name(through_link(file_system, path), when, [&](const std::string& copy) {
     return create_file_exclusively(file_system, copy, bytes, std::nullopt);
   });
   if (!kept) return failure(kept.error());
+  flush_folder_of(file_system, *kept, log);
   log(LogLevel::info, "kept a copy of a value of store " + path + " as " + *kept);
   return *kept;
 }
 
 Result<void> save_store_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
-                             const BeforeReplacing& before_replacing, const Logger& log) {
+                             FoundFile found, const BeforeReplacing& before_replacing,
+                             std::chrono::system_clock::time_point now, const Logger& log) {
   const auto directory = parent_directory(path);
   if (!directory) return Unexpected("invalid store path");
   if (auto made = make_directories(file_system, *directory); !made) return failure(made.error());
 
-  const OsResult<ReplaceTarget> target = replace_target(path);
+  // What opening could not read is moved aside whatever it is, so the checks of an ordinary
+  // file do not apply to it, and the new file gets the bits of a new file.
+  OsResult<ReplaceTarget> target = ReplaceTarget{through_link(file_system, path), std::nullopt};
+  if (found != FoundFile::unreadable) target = replace_target(file_system, path);
   if (!target) return failure(target.error());
+  Replacing way = Replacing::keeping_its_bits;
   if (before_replacing) {
-    if (auto ready = before_replacing(target->path); !ready) return ready;
+    Result<Replacing> ready = before_replacing(target->path);
+    if (!ready) return Unexpected(std::move(ready).error());
+    way = *ready;
   }
-  const OsResult<Replaced> replaced = replace_file(file_system, target->path, bytes, target->keep_mode);
+  if (way == Replacing::by_exchange) return replace_by_exchange(file_system, target->path, bytes, now, log);
+  const OsResult<Replaced> replaced =
+      replace_file(file_system, target->path, bytes, way == Replacing::keeping_its_bits ? target->keep_mode : std::nullopt);
   if (!replaced) return failure(replaced.error());
   if (!replaced->directory_flush) {
     // The file holds the new bytes and the program goes on with them; only a power loss before

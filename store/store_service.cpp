@@ -29,8 +29,12 @@ struct StoreService::Impl {
         pool(options.worker_threads == 0 ? 1 : options.worker_threads),
         file_system(options.file_system ? options.file_system : std::make_shared<PosixFileSystem>()),
         timers(options.timers ? options.timers : std::make_shared<AsioTimerFactory>(pool.get_executor())),
-        settings{*file_system, options.logger, options.autosave_delay,
-                 options.clock ? options.clock : Clock(&std::chrono::system_clock::now), options.max_file_bytes} {}
+        settings{*file_system,
+                 options.logger,
+                 options.autosave_delay,
+                 options.clock ? options.clock : Clock(&std::chrono::system_clock::now),
+                 options.max_file_bytes,
+                 options.on_save} {}
 
   ~Impl() {
     // A command still queued may be a set; it runs before the stores stop saving. Then the

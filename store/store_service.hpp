@@ -17,6 +17,7 @@
 #include "store/file_system.hpp"
 #include "store/logger.hpp"
 #include "store/store_command.hpp"
+#include "store/store_file.hpp"
 #include "store/timers.hpp"
 #include "util/result.hpp"
 
@@ -43,6 +44,10 @@ struct ServiceOptions {
   // Told, on a worker thread while the opening waits, when a backup stands in for a store
   // file; must return at once and must not call the service.
   std::function<void(const RecoveryNotice&)> on_recovery;
+  // Told, on a worker thread, of each save of a store file that fails (the automatic one and
+  // the exit save included) and of the first that succeeds after it; must return at once and
+  // must not call the service.
+  std::function<void(const SaveNotice&)> on_save;
   // Seams for tests; when null, the system clock, the real file system and timers on the
   // worker pool.
   Clock clock;

@@ -8,7 +8,8 @@ std::string recovery_text(const store::RecoveryNotice& file) {
   const std::string name(store::file_name(file.path));
   std::string text = name + " could not be read, so its backup of " + file.backup_day + " was opened instead. ";
   if (file.kept_aside_as) return text + "The unreadable file was kept as " + *file.kept_aside_as + ".";
-  return text + "No copy of the unreadable file could be made; it is still at " + file.path + ".";
+  return text + "It could not be kept aside yet, so it stays at " + file.path +
+         ", and nothing is saved in its place until it has been.";
 }
 
 }  // namespace fuelog::host

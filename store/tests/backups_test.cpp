@@ -115,15 +115,30 @@ TEST_F(Backups, TheFifteenthDayRemovesTheOldestAndNothingElse) {
   EXPECT_EQ(parsed_file(backup("2026-03-15")).at("foods"), json::Value(14));
 }
 
+TEST_F(Backups, APruningThatFailsIsLoggedAndTheSaveGoesOn) {
+  write_file(data_ / "foods.json", "{}");
+  for (int day = 1; day <= 14; ++day) save_on(3, day, std::to_string(day));
+  file_system_->fail(SaveStep::remove_directory, EBUSY, data_ / "backups/2026-03-01");
+  save_on(3, 15, "15");
+  EXPECT_EQ(parsed_file(data_ / "foods.json").at("foods"), json::Value(15));
+  EXPECT_TRUE(logged(LogLevel::warning, "could not remove the old backups in " + backup("2026-03-01").substr(0, backup("2026-03-01").rfind('/')) +
+                                            ": Device or resource busy (os error 16)"));
+  EXPECT_TRUE(fs::exists(backup("2026-03-15")));
+}
+
 TEST_F(Backups, AFailingBackupLeavesTheSaveIntact) {
   for (const SaveStep step : {SaveStep::read, SaveStep::make_directory, SaveStep::create, SaveStep::write,
                               SaveStep::rename}) {
     const int day = 1 + static_cast<int>(step);
     SCOPED_TRACE("day " + std::to_string(day));
     write_file(data_ / "foods.json", "{}");
-    // The backup reads the store file itself; every other step of it is inside backups/.
+    now_ = local_noon(2026, 4, day);
+    const std::string rid = std::to_string(load("foods.json"));
+    // The backup reads the store file itself, once opening has read it; every other step of it
+    // is inside backups/.
     file_system_->fail(step, ENOSPC, step == SaveStep::read ? data_ / "foods.json" : data_ / "backups/");
-    save_on(4, day, "\"saved\"");
+    ok("set", R"({"rid":)" + rid + R"(,"key":"foods","value":"saved"})");
+    ok("save", R"({"rid":)" + rid + "}");
     file_system_->stop_failing();
     EXPECT_EQ(parsed_file(data_ / "foods.json").at("foods"), json::Value("saved"));
     EXPECT_TRUE(logged(LogLevel::warning, "could not back up " + data_ / "foods.json"));
@@ -167,16 +182,25 @@ TEST_F(Backups, AnUnusableFileOpensWithTheNewestBackupThatParses) {
   EXPECT_FALSE(fs::exists(data_ / "backups/2026-03-14")) << "the unparsable bytes have their copy already";
 }
 
-TEST_F(Backups, AFileThatCannotBeReadOpensWithItsBackupAndIsNotCopied) {
+TEST_F(Backups, AFileThatCannotBeReadOpensWithItsBackupAndIsGivenASecondNameUnread) {
   fs::create_directories(data_ / "backups/2026-03-13");
   write_file(backup("2026-03-13"), R"({"foods": "yesterday's foods"})");
-  write_file(data_ / "foods.json", R"({"foods": "on a failing disk"})");
+  const std::string unread = R"({"foods": "on a failing disk"})";
+  write_file(data_ / "foods.json", unread);
+  fs::permissions(data_ / "foods.json", fs::perms(0600));
   file_system_->fail(SaveStep::read, EIO, data_ / "foods.json");
   const std::string rid = std::to_string(load("foods.json"));
   EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"foods"})"), "[\n  \"yesterday's foods\",\n  true\n]");
   const auto notices = recovery_notices();
   ASSERT_EQ(notices.size(), 1U);
-  EXPECT_FALSE(notices[0].kept_aside_as.has_value());
+  ASSERT_TRUE(notices[0].kept_aside_as.has_value());
+  EXPECT_EQ(read_file(*notices[0].kept_aside_as), unread);
+  EXPECT_TRUE(logged(LogLevel::warning, "kept the unreadable store file " + data_ / "foods.json" + " as " + *notices[0].kept_aside_as));
+
+  ok("save", R"({"rid":)" + rid + "}");
+  EXPECT_EQ(parsed_file(data_ / "foods.json").at("foods"), json::Value("yesterday's foods"));
+  EXPECT_EQ(read_file(*notices[0].kept_aside_as), unread);
+  EXPECT_FALSE(fs::exists(data_ / "backups/2026-03-14")) << "the unreadable bytes have their second name already";
 }
 
 TEST_F(Backups, WithoutABackupThatParsesTheStoreOpensEmpty) {
@@ -194,7 +218,7 @@ TEST_F(Backups, WithoutABackupThatParsesTheStoreOpensEmpty) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
       return line.starts_with("store file " + data_ / name + " does not parse (") &&
              line.ends_with("); no backup of it parses, so the store starts empty and the file is kept aside before "
-                            "it is replaced");
+                            "anything replaces it");
     }));
   }
   EXPECT_TRUE(recovery_notices().empty());

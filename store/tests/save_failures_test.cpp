@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "store/store_file.hpp"
 #include "store/tests/test_support.hpp"
@@ -27,12 +29,24 @@ TEST_F(SaveFailures, ADirectoryThatCannotBeCreatedFailsWithTheSystemError) {
   EXPECT_EQ(fails("save", save_arguments(id)), "Not a directory (os error 20)");
 }
 
-TEST_F(SaveFailures, AStorePathThatIsADirectoryFailsAndStaysADirectory) {
-  std::filesystem::create_directory(data_ / "foods.json");
-  const auto id = load("foods.json");
-  EXPECT_EQ(fails("save", save_arguments(id)), "Is a directory (os error 21)");
-  EXPECT_TRUE(std::filesystem::is_directory(data_ / "foods.json"));
-  EXPECT_EQ(directory_entries(data_.path()), std::vector<std::string>{"foods.json"}) << "no temporary file is left";
+TEST_F(SaveFailures, AFolderInTheStoresPlaceIsMovedAsideWholeBeforeTheFileIsWritten) {
+  // Moved by swapping the two names, or where the file system cannot, by a rename first.
+  for (const bool exchange_refused : {false, true}) {
+    SCOPED_TRACE(exchange_refused ? "renamed" : "exchanged");
+    if (exchange_refused) file_system_->fail(SaveStep::exchange, EINVAL);
+    const std::string directory = data_ / (exchange_refused ? "renamed" : "exchanged");
+    std::filesystem::create_directories(directory + "/foods.json");
+    write_file(directory + "/foods.json/notes.txt", "kept");
+    const auto id = load(directory + "/foods.json");
+    EXPECT_EQ(ok("save", save_arguments(id)), "null");
+
+    EXPECT_EQ(parsed_file(directory + "/foods.json"), json::Object{});
+    const auto entries = directory_entries(directory);
+    ASSERT_EQ(entries.size(), 2U) << "the folder moved aside, and no temporary file";
+    EXPECT_EQ(read_file(directory + "/" + entries[1] + "/notes.txt"), "kept") << entries[1];
+    EXPECT_TRUE(logged(LogLevel::warning, "moved the unreadable store file " + directory + "/foods.json aside as " +
+                                              directory + "/" + entries[1]));
+  }
 }
 
 TEST_F(SaveFailures, EveryFailedStepLeavesTheOldFileWholeAndTheNextSaveRepairsIt) {
@@ -88,7 +102,9 @@ TEST_F(SaveFailures, AFailedDirectoryFlushAfterTheRenameIsLoggedAndTheSaveSuccee
 }
 
 TEST_F(SaveFailures, TheExitSaveLogsEachFailureAndSavesTheOthers) {
-  std::filesystem::create_directory(data_ / "blocked.json");
+  write_file(data_ / "blocked.json", "{}");
+  std::filesystem::permissions(data_ / "blocked.json", std::filesystem::perms(0444));
+  file_system_->fail(SaveStep::create, EROFS, data_ / ".blocked.json");
   const std::string good = std::to_string(load("good.json"));
   load("blocked.json");
   ok("set", R"({"rid":)" + good + R"(,"key":"k","value":1})");
@@ -96,8 +112,26 @@ TEST_F(SaveFailures, TheExitSaveLogsEachFailureAndSavesTheOthers) {
   EXPECT_EQ(parsed_file(data_ / "good.json"), (json::Object{{"k", json::Value(1)}}));
   const auto lines = log_lines();
   const std::string expected =
-      "failed to save store " + data_ / "blocked.json" + " with error Is a directory (os error 21)";
+      "failed to save store " + data_ / "blocked.json" + " with error Read-only file system (os error 30)";
   EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
+}
+
+TEST_F(SaveFailures, EachFailedSaveIsToldAndSoIsTheFirstThatSucceedsAfterIt) {
+  const std::string rid = std::to_string(load("foods.json"));
+  ok("save", save_arguments(static_cast<std::uint32_t>(std::stoul(rid))));
+  file_system_->fail(SaveStep::create, EROFS);
+  for (int i = 0; i < 2; ++i) {
+    ok("set", R"({"rid":)" + rid + R"(,"key":"k","value":)" + std::to_string(i) + "}");
+    timers_->advance(std::chrono::milliseconds(100));  // the automatic save
+  }
+  file_system_->stop_failing();
+  ok("save", R"({"rid":)" + rid + "}");
+  ok("save", R"({"rid":)" + rid + "}");
+  const std::string path = data_ / "foods.json";
+  EXPECT_EQ(save_notices(), (std::vector<SaveNotice>{{path, "Read-only file system (os error 30)"},
+                                                     {path, "Read-only file system (os error 30)"},
+                                                     {path, std::nullopt}}));
+  EXPECT_EQ(parsed_file(path), (json::Object{{"k", json::Value(1)}})) << "what was set meanwhile is saved";
 }
 
 TEST_F(SaveFailures, AValueTooLargeToWriteIsRefusedAndTheStoreKeepsItsOldValue) {
@@ -123,16 +157,21 @@ TEST_F(SaveFailures, AValueTooLargeToWriteIsRefusedAndTheStoreKeepsItsOldValue) 
   ok("set", R"({"rid":)" + big + R"(,"key":"more","value":1})");
 }
 
-// Saves a store of `path` and answers the failure text ("" on success); as root, in a child
-// process that has given up root, since root may write any file.
-std::string save_as_ordinary_user(const std::string& path) {
-  const auto save = [&path] {
-    StoreService service({});
-    const auto rid = *call(service, "load", R"({"path":")" + path + R"("})");
-    const auto answer = call(service, "save", R"({"rid":)" + rid + "}");
-    return answer ? std::string() : answer.error();
-  };
-  if (::geteuid() != 0) return save();
+constexpr uid_t kNobody = 65534;
+
+// Opens the store of `path`, sets one key and saves it; answers the failure text, "" on success.
+std::string set_and_save(const std::string& path) {
+  StoreService service({});
+  const auto rid = *call(service, "load", R"({"path":")" + path + R"("})");
+  (void)call(service, "set", R"({"rid":)" + rid + R"(,"key":"k","value":1})");
+  const auto answer = call(service, "save", R"({"rid":)" + rid + "}");
+  return answer ? std::string() : answer.error();
+}
+
+// Runs `work` and answers its text; as root, in a child process that has given up root, since
+// root may read and write any file.
+std::string as_ordinary_user(const std::function<std::string()>& work) {
+  if (::geteuid() != 0) return work();
   int ends[2];
   if (::pipe(ends) != 0) return "pipe failed";
   UniqueFd reading(ends[0]);
@@ -140,9 +179,8 @@ std::string save_as_ordinary_user(const std::string& path) {
   const pid_t child = ::fork();
   if (child == 0) {
     reading.reset();
-    constexpr uid_t kNobody = 65534;
     if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(1);
-    const std::string text = save();
+    const std::string text = work();
     const bool sent = ::write(writing.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::_exit(sent ? 0 : 1);
   }
@@ -163,8 +201,59 @@ TEST(SaveFailuresOfPermissions, AReadOnlyFileIsNotReplaced) {
   const std::string path = data / "locked.json";
   write_file(path, "{\"kept\": true}");
   std::filesystem::permissions(path, std::filesystem::perms(0444));
-  EXPECT_EQ(save_as_ordinary_user(path), "Permission denied (os error 13)");
+  EXPECT_EQ(as_ordinary_user([&] { return set_and_save(path); }), "Permission denied (os error 13)");
   EXPECT_EQ(read_file(path), "{\"kept\": true}");
+}
+
+mode_t creation_bits() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+TEST(SaveFailuresOfPermissions, AnUnreadableFileIsKeptAsideWithItsBytesAndTheNewFileGetsTheUsualBits) {
+  // The user's own file is given a second name; one of another user's, which may not be linked
+  // where the kernel protects hard links, has its name swapped with the new file's.
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "own file" : "another user's file");
+    TemporaryDirectory data;
+    std::filesystem::permissions(data.path(), std::filesystem::perms(0777));
+    const std::string path = data / "foods.json";
+    const std::string unseen = R"({"foods": "unseen"})";
+    write_file(path, unseen);
+    std::filesystem::permissions(path, std::filesystem::perms(0200));
+    if (own && ::geteuid() == 0) {
+      ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    }
+
+    EXPECT_EQ(as_ordinary_user([&] { return set_and_save(path); }), "");
+    EXPECT_EQ(parsed_file(path), (json::Object{{"k", json::Value(1)}}));
+    EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(path).permissions()), creation_bits());
+    const auto entries = directory_entries(data.path());
+    ASSERT_EQ(entries.size(), 2U);
+    EXPECT_EQ(read_file(data / entries[1]), unseen) << entries[1];
+    EXPECT_EQ(std::filesystem::status(data / entries[1]).permissions(), std::filesystem::perms(0200));
+  }
+}
+
+TEST(SaveFailuresOfPermissions, AnUnreadableFileThatCannotBeMovedAsideStaysAndTheSaveSaysWhy) {
+  TemporaryDirectory data;
+  const std::string folder = data / "locked";
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/foods.json";
+  write_file(path, "unseen");
+  std::filesystem::permissions(path, std::filesystem::perms(0200));
+  std::filesystem::permissions(folder, std::filesystem::perms(0555));
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+  }
+  std::filesystem::permissions(data.path(), std::filesystem::perms(0777));
+
+  EXPECT_EQ(as_ordinary_user([&] { return set_and_save(path); }),
+            "it cannot be read and could not be moved aside (Permission denied (os error 13)), so it was left as it is");
+  EXPECT_EQ(read_file(path), "unseen");
+  EXPECT_EQ(directory_entries(folder), std::vector<std::string>{"foods.json"});
+  std::filesystem::permissions(folder, std::filesystem::perms(0755));
 }
 
 }  // namespace

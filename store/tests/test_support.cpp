@@ -76,16 +76,6 @@ void ManualTimers::advance(std::chrono::milliseconds by) {
   now_ = target;
 }
 
-std::chrono::system_clock::time_point local_noon(int year, int month, int day) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = 12;
-  local.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
-
 OsResult<void> RecordingFileSystem::may_proceed(SaveStep step, const std::string& path) {
   std::function<void(SaveStep, const std::string&)> hook;
   {
@@ -109,6 +99,10 @@ OsResult<void> RecordingFileSystem::may_proceed(SaveStep step, int fd) {
 OsResult<FileContents> RecordingFileSystem::read_file(const std::string& path) {
   if (auto proceed = may_proceed(SaveStep::read, path); !proceed) return Unexpected(proceed.error());
   return PosixFileSystem::read_file(path);
+}
+OsResult<std::vector<DirectoryEntry>> RecordingFileSystem::list_directory(const std::string& path) {
+  if (auto proceed = may_proceed(SaveStep::list, path); !proceed) return Unexpected(proceed.error());
+  return PosixFileSystem::list_directory(path);
 }
 OsResult<void> RecordingFileSystem::make_directory(const std::string& path) {
   if (auto proceed = may_proceed(SaveStep::make_directory, path); !proceed) return proceed;
@@ -144,6 +138,18 @@ OsResult<void> RecordingFileSystem::rename(const std::string& from, const std::s
   auto renamed = PosixFileSystem::rename(from, to);
   if (renamed) ++renames_;
   return renamed;
+}
+OsResult<void> RecordingFileSystem::rename_no_replace(const std::string& from, const std::string& to) {
+  if (auto proceed = may_proceed(SaveStep::rename, to); !proceed) return proceed;
+  return PosixFileSystem::rename_no_replace(from, to);
+}
+OsResult<void> RecordingFileSystem::exchange(const std::string& first, const std::string& second) {
+  if (auto proceed = may_proceed(SaveStep::exchange, second); !proceed) return proceed;
+  return PosixFileSystem::exchange(first, second);
+}
+OsResult<void> RecordingFileSystem::remove_directory(const std::string& path) {
+  if (auto proceed = may_proceed(SaveStep::remove_directory, path); !proceed) return proceed;
+  return PosixFileSystem::remove_directory(path);
 }
 OsResult<void> RecordingFileSystem::sync_directory(const std::string& path) {
   if (auto proceed = may_proceed(SaveStep::sync_directory, path); !proceed) return proceed;
@@ -229,6 +235,10 @@ StoreService& StoreServiceTest::service() {
       const std::lock_guard lock(log_mutex_);
       notices_.push_back(notice);
     };
+    options.on_save = [this](const SaveNotice& notice) {
+      const std::lock_guard lock(log_mutex_);
+      save_notices_.push_back(notice);
+    };
     service_ = std::make_unique<StoreService>(std::move(options));
   }
   return *service_;
@@ -261,6 +271,11 @@ std::vector<std::string> StoreServiceTest::log_lines() {
 std::vector<RecoveryNotice> StoreServiceTest::recovery_notices() {
   const std::lock_guard lock(log_mutex_);
   return notices_;
+}
+
+std::vector<SaveNotice> StoreServiceTest::save_notices() {
+  const std::lock_guard lock(log_mutex_);
+  return save_notices_;
 }
 
 bool StoreServiceTest::logged(LogLevel level, const std::string& part) {

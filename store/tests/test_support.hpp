@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "store/clock.hpp"
 #include "store/file_system.hpp"
 #include "store/json/value.hpp"
 #include "store/store_service.hpp"
@@ -56,10 +57,9 @@ private:
   std::vector<std::shared_ptr<Slot>> slots_;
 };
 
-// The local noon of a calendar day: the same day in every time zone.
-std::chrono::system_clock::time_point local_noon(int year, int month, int day);
-
-enum class SaveStep { read, make_directory, create, write, sync, set_mode, rename, sync_directory, link };
+enum class SaveStep {
+  read, make_directory, create, write, sync, set_mode, rename, sync_directory, link, list, exchange, remove_directory
+};
 
 // The real file system, counting completed renames (one per save or backup) and failing one
 // chosen step.
@@ -85,12 +85,17 @@ public:
   int saves() const { return renames_.load(); }
 
   OsResult<FileContents> read_file(const std::string& path) override;
+  OsResult<std::vector<DirectoryEntry>> list_directory(const std::string& path) override;
   OsResult<void> make_directory(const std::string& path) override;
   OsResult<UniqueFd> create_exclusive(const std::string& path) override;
   OsResult<void> write_all(int fd, std::string_view bytes) override;
   OsResult<void> sync(int fd) override;
   OsResult<void> set_mode(int fd, mode_t mode) override;
   OsResult<void> rename(const std::string& from, const std::string& to) override;
+  // Fails and holds as a rename does.
+  OsResult<void> rename_no_replace(const std::string& from, const std::string& to) override;
+  OsResult<void> exchange(const std::string& first, const std::string& second) override;
+  OsResult<void> remove_directory(const std::string& path) override;
   OsResult<void> sync_directory(const std::string& path) override;
   OsResult<void> link(const std::string& existing, const std::string& new_name) override;
 
@@ -132,6 +137,7 @@ protected:
   // Whether a line at `level` contains `part`.
   bool logged(LogLevel level, const std::string& part);
   std::vector<RecoveryNotice> recovery_notices();
+  std::vector<SaveNotice> save_notices();
   // Ends the service as the host does at exit, after its exit save.
   void destroy_service() { service_.reset(); }
 
@@ -146,6 +152,7 @@ protected:
 private:
   std::mutex log_mutex_;
   std::vector<RecoveryNotice> notices_;
+  std::vector<SaveNotice> save_notices_;
   std::vector<std::pair<LogLevel, std::string>> log_;
   std::unique_ptr<StoreService> service_;
 };

@@ -52,7 +52,7 @@ export {
   type SpawnOptions,
 } from './programProcess';
 export { PageDriver } from './pageDriver';
-export { displayForFile, programPerTest, screenshotPath, startWithData, type DataFiles } from './startWithData';
+export { displayForFile, programPerTest, screenshotPath, startWithData, yesterday, type DataFiles } from './startWithData';
 export { GiveUp, poll, type PollOptions } from './poll';
 export { startWebDriver } from './webDriver';
 export { callProgram, chooseMenuItem, startSessionBus, type SessionBus } from './sessionBus';

@@ -3,7 +3,7 @@
  * directory and ports), and its life from spawn to exit status.
  */
 import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chownSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -37,6 +37,27 @@ export interface SpawnOptions {
   inspectorPort?: number;
   /** Further environment variables of this start (XDG_DATA_DIRS for an installed copy). */
   environment?: Record<string, string>;
+  /**
+   * Runs the program as a user whose file permissions are enforced. Run as root, the tests
+   * start it as `nobody` (with setpriv) and give that user its home; as anyone else, as they are.
+   */
+  unprivileged?: boolean;
+}
+
+/** The user that root's tests run an unprivileged program as. */
+export const unprivilegedUser = { uid: 65534, gid: 65534 };
+
+/** Whether this process runs as root, whose reads and writes no permission bit stops. */
+export const runningAsRoot = process.getuid?.() === 0;
+
+/** Hands everything under `path` to the unprivileged user (when the tests run as root). */
+export function giveToUnprivilegedUser(path: string): void {
+  if (!runningAsRoot) return;
+  const give = (entry: string) => {
+    chownSync(entry, unprivilegedUser.uid, unprivilegedUser.gid);
+    if (statSync(entry).isDirectory()) for (const name of readdirSync(entry)) give(join(entry, name));
+  };
+  give(path);
 }
 
 /**
@@ -97,7 +118,14 @@ export class ProgramProcess {
     this.dataDirectory = join(this.home, 'data', applicationId);
 
     const env = programEnvironment({ ...options, home: this.home });
-    this.child = spawn(options.program ?? programPath, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    const program = options.program ?? programPath;
+    const asRootsStandIn = options.unprivileged === true && runningAsRoot;
+    if (asRootsStandIn) giveToUnprivilegedUser(this.home);
+    // setpriv executes the program in its own process, so the process's id is the program's.
+    const [command, args] = asRootsStandIn
+      ? ['setpriv', [`--reuid=${unprivilegedUser.uid}`, `--regid=${unprivilegedUser.gid}`, '--clear-groups', '--', program]]
+      : [program, []];
+    this.child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
     this.child.stdout?.on('data', (chunk: Buffer) => (this.stdout += chunk.toString()));
     this.child.stderr?.on('data', (chunk: Buffer) => (this.stderr += chunk.toString()));
     this.exited = new Promise((done) => {

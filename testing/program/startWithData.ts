@@ -72,6 +72,14 @@ export function programPerTest(): (files?: DataFiles) => Promise<PageDriver> {
   };
 }
 
+/** Yesterday's calendar day in local time, as the program names its backup folders. */
+export function yesterday(): string {
+  const day = new Date();
+  day.setDate(day.getDate() - 1);
+  const twoDigits = (n: number) => String(n).padStart(2, '0');
+  return `${day.getFullYear()}-${twoDigits(day.getMonth() + 1)}-${twoDigits(day.getDate())}`;
+}
+
 /** Where a screenshot goes when FUELOG_SCREENSHOTS names a folder; null otherwise. */
 export function screenshotPath(name: string): string | null {
   const directory = process.env.FUELOG_SCREENSHOTS;

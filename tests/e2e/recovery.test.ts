@@ -2,21 +2,13 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import { chickenBreast } from '../../testing/sampleFoods';
-import { displayForFile, screenshotPath, startWithData } from '../../testing/program/harness';
+import { displayForFile, screenshotPath, startWithData, yesterday } from '../../testing/program/harness';
 
 // A data file that no longer parses (cut short by a full disk, mangled by a sync tool) while
 // yesterday's backup of it is whole: the program opens with yesterday's data and says where
 // the unreadable file went.
 
 const programs = displayForFile();
-
-/** Yesterday's calendar day in local time, as the program names its backup folders. */
-function yesterday(): string {
-  const day = new Date();
-  day.setDate(day.getDate() - 1);
-  const twoDigits = (n: number) => String(n).padStart(2, '0');
-  return `${day.getFullYear()}-${twoDigits(day.getMonth() + 1)}-${twoDigits(day.getDate())}`;
-}
 
 test('an unparsable foods.json opens with yesterday\'s backup, and the unreadable file is kept aside', async () => {
   const cutShort = '{\n  "foods": [\n    {\n      "calories": 165,\n      "carbs": 0,\n      "fats": 3.';

@@ -14,7 +14,8 @@ TEST(RecoveryText, NamesTheFileTheBackupsDayAndTheKeptCopy) {
   EXPECT_EQ(recovery_text({"/home/a/.local/share/app/meals.json", "2026-03-13",
                            "/home/a/.local/share/app/backups/2026-03-13/meals.json", std::nullopt}),
             "meals.json could not be read, so its backup of 2026-03-13 was opened instead. "
-            "No copy of the unreadable file could be made; it is still at /home/a/.local/share/app/meals.json.");
+            "It could not be kept aside yet, so it stays at /home/a/.local/share/app/meals.json, and nothing is "
+            "saved in its place until it has been.");
 }
 
 }  // namespace

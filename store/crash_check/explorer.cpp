@@ -1,0 +1,289 @@
+#include "store/crash_check/explorer.hpp"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <future>
+#include <memory>
+#include <random>
+#include <set>
+#include <stdexcept>
+
+#include "store/atomic_file.hpp"
+#include "store/crash_check/trace.hpp"
+#include "store/directories.hpp"
+#include "store/json/reader.hpp"
+#include "store/json/writer.hpp"
+
+namespace fuelog::store::crash_check {
+namespace {
+
+constexpr std::size_t kExamplesKept = 5;
+
+// The file system of a protocol's run and of each reopening: files marked unreadable cannot be
+// read, a file system without hard links refuses them, and a broken store's directory flushes
+// never happen.
+class QuirkyFileSystem final : public FileSystem {
+public:
+  QuirkyFileSystem(FileSystem& inner, bool links_refused, bool skip_directory_flushes)
+      : inner_(inner), links_refused_(links_refused), skip_directory_flushes_(skip_directory_flushes) {}
+
+  OsResult<FileContents> read_file(const std::string& path) override {
+    OsResult<FileContents> contents = inner_.read_file(path);
+    if (contents && std::string_view(contents->bytes).starts_with(kUnreadableMark)) return Unexpected(os_error(EACCES));
+    return contents;
+  }
+  OsResult<void> link(const std::string& existing, const std::string& new_name) override {
+    if (links_refused_) return Unexpected(os_error(EPERM));
+    return inner_.link(existing, new_name);
+  }
+  OsResult<void> sync_directory(const std::string& path) override {
+    if (skip_directory_flushes_) return {};
+    return inner_.sync_directory(path);
+  }
+
+  OsResult<std::vector<DirectoryEntry>> list_directory(const std::string& path) override {
+    return inner_.list_directory(path);
+  }
+  OsResult<FileStatus> status(const std::string& path) override { return inner_.status(path); }
+  OsResult<FileStatus> link_status(const std::string& path) override { return inner_.link_status(path); }
+  OsResult<std::string> real_path(const std::string& path) override { return inner_.real_path(path); }
+  OsResult<void> check_writable(const std::string& path) override { return inner_.check_writable(path); }
+  OsResult<void> make_directory(const std::string& path) override { return inner_.make_directory(path); }
+  OsResult<UniqueFd> create_exclusive(const std::string& path) override { return inner_.create_exclusive(path); }
+  OsResult<void> write_all(int fd, std::string_view bytes) override { return inner_.write_all(fd, bytes); }
+  OsResult<void> sync(int fd) override { return inner_.sync(fd); }
+  OsResult<void> set_mode(int fd, mode_t mode) override { return inner_.set_mode(fd, mode); }
+  OsResult<void> rename(const std::string& from, const std::string& to) override { return inner_.rename(from, to); }
+  OsResult<void> rename_no_replace(const std::string& from, const std::string& to) override {
+    return inner_.rename_no_replace(from, to);
+  }
+  OsResult<void> exchange(const std::string& first, const std::string& second) override {
+    return inner_.exchange(first, second);
+  }
+  OsResult<void> remove(const std::string& path) override { return inner_.remove(path); }
+  OsResult<void> remove_directory(const std::string& path) override { return inner_.remove_directory(path); }
+
+private:
+  FileSystem& inner_;
+  const bool links_refused_;
+  const bool skip_directory_flushes_;
+};
+
+// Only explicit saves write: the protocols say when.
+class HeldTimers final : public TimerFactory {
+  class Held final : public OneShotTimer {
+    void arm(std::chrono::milliseconds, std::function<void()>) override {}
+    void cancel() override {}
+  };
+
+public:
+  std::unique_ptr<OneShotTimer> create_timer() override { return std::make_unique<Held>(); }
+};
+
+// A folder of its own under the work directory, removed with everything in it at the end.
+class Folder {
+public:
+  Folder(PosixFileSystem& file_system, const std::string& parent) : file_system_(file_system) {
+    std::string pattern = parent + "/crash-check-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder in " + parent);
+    path_ = pattern;
+  }
+  ~Folder() { (void)remove_tree(file_system_, path_); }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const std::string& path() const { return path_; }
+
+private:
+  PosixFileSystem& file_system_;
+  std::string path_;
+};
+
+std::unique_ptr<StoreService> open_service(const std::string& data_directory, const Protocol& protocol,
+                                           std::shared_ptr<FileSystem> file_system,
+                                           std::vector<RecoveryNotice>* notices = nullptr) {
+  ServiceOptions options;
+  if (notices != nullptr) {
+    options.on_recovery = [notices](const RecoveryNotice& notice) { notices->push_back(notice); };
+  }
+  options.data_directory = [data_directory]() -> std::optional<std::filesystem::path> { return data_directory; };
+  options.worker_threads = 1;
+  options.clock = [now = protocol.now] { return now; };
+  options.file_system = std::move(file_system);
+  options.timers = std::make_shared<HeldTimers>();
+  return std::make_unique<StoreService>(std::move(options));
+}
+
+std::string answer_of(StoreService& service, StoreCommand command, const json::Object& arguments) {
+  std::promise<CommandAnswer> answered;
+  std::future<CommandAnswer> answer = answered.get_future();
+  service.submit(command, json::write_value(json::Value(arguments)),
+                 [&answered](CommandAnswer result) { answered.set_value(std::move(result)); });
+  CommandAnswer result = answer.get();
+  if (!result) throw std::runtime_error("store." + std::string(store_command_name(command)) + " failed: " + result.error());
+  return *std::move(result);
+}
+
+// What the real store shows of each store path after the crash: the members the protocol ever
+// wrote, those that exist.
+std::map<std::string, json::Object> reopen(const std::string& data_directory, const Protocol& protocol,
+                                           const ProtocolRun& run, PosixFileSystem& posix) {
+  std::map<std::string, json::Object> shown;
+  const auto service = open_service(data_directory, protocol, std::make_shared<QuirkyFileSystem>(posix, protocol.links_refused, false));
+  for (const auto& [path, versions] : run.versions()) {
+    std::set<std::string> keys;
+    for (const auto& version : versions) {
+      for (const auto& [key, value] : version.contents) keys.insert(key);
+    }
+    const json::Value rid(static_cast<std::uint64_t>(std::stoul(answer_of(*service, StoreCommand::load, {{"path", json::Value(path)}}))));
+    json::Object& members = shown[path];
+    for (const std::string& key : keys) {
+      const auto got = json::parse_object(R"({"v":)" + answer_of(*service, StoreCommand::get, {{"rid", rid}, {"key", json::Value(key)}}) + "}");
+      const json::Array& pair = got->at("v").as_array();
+      if (pair.at(1).as_bool()) members.emplace(key, pair.at(0));
+    }
+  }
+  return shown;
+}
+
+// Whether the store shows, at this crash point, what it showed before the save under way or
+// what a save that had begun wrote; once a save has answered, only what it (or a later one) wrote.
+std::optional<std::string> shows_old_or_new(const std::vector<ProtocolRun::Version>& versions,
+                                            const json::Object& shown, std::size_t crash_point) {
+  const ProtocolRun::Version* answered = &versions.front();
+  for (const auto& version : versions) {
+    if (version.answered <= crash_point) answered = &version;
+  }
+  if (shown == answered->contents) return std::nullopt;
+  for (const auto& version : versions) {
+    if (version.begun < crash_point && crash_point < version.answered && shown == version.contents) return std::nullopt;
+  }
+  return "it shows " + json::write_document(shown) + " where it should show " + json::write_document(answered->contents) +
+         (answered->answered > 0 ? " (as a save answered)" : " (as at opening)");
+}
+
+bool is_temporary(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.starts_with(".") && name.find(".tmp-") != std::string::npos;
+}
+
+class ProtocolExplorer {
+public:
+  ProtocolExplorer(const Protocol& protocol, const ExplorerOptions& options)
+      : protocol_(protocol), options_(options) {}
+
+  ProtocolReport run() {
+    report_.name = protocol_.name;
+    Folder work(posix_, options_.work_directory);
+    const std::string data = *posix_.real_path(work.path()) + "/data";
+    if (auto made = posix_.make_directory(data); !made) throw std::runtime_error("cannot make " + data);
+    write_tree(posix_, data, protocol_.before);
+
+    TracingFileSystem tracing(posix_, data);
+    std::vector<Operation> operations;
+    std::vector<RecoveryNotice> notices;
+    std::optional<ProtocolRun> run;
+    try {
+      auto service = open_service(data, protocol_,
+                                  std::make_shared<QuirkyFileSystem>(tracing, protocol_.links_refused,
+                                                                     options_.skip_directory_flushes),
+                                  &notices);
+      run.emplace(*service, data, [&tracing] { return tracing.count(); }, notices);
+      protocol_.steps(*run);
+      service.reset();
+    } catch (const std::exception& error) {
+      violation("the protocol itself failed: " + std::string(error.what()));
+      return report_;
+    }
+    operations = tracing.operations();
+    report_.operations = operations.size();
+    collect_whole_contents(operations);
+
+    Exploration exploration = explore_crash_states(protocol_.before, operations);
+    report_.states_found = exploration.states.size();
+    report_.sampled = exploration.sampled;
+    std::vector<std::size_t> chosen(exploration.states.size());
+    for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = i;
+    if (chosen.size() > options_.states_per_protocol) {
+      std::shuffle(chosen.begin(), chosen.end(), std::mt19937_64(20261216));
+      chosen.resize(options_.states_per_protocol);
+      std::sort(chosen.begin(), chosen.end());
+      report_.sampled = true;
+    }
+    for (const std::size_t index : chosen) check(exploration.states[index], operations, *run, work.path());
+    return report_;
+  }
+
+private:
+  // The contents that a file of the protocol may hold whole: those it held before, and all
+  // that was written to each file it created.
+  void collect_whole_contents(const std::vector<Operation>& operations) {
+    for (const auto& [path, entry] : protocol_.before) {
+      if (!entry.directory) whole_.insert(entry.bytes);
+    }
+    std::map<int, std::string> written;
+    for (const Operation& operation : operations) {
+      if (operation.kind == Operation::Kind::create) written[operation.file];
+      if (operation.kind == Operation::Kind::write) written[operation.file] += operation.bytes;
+    }
+    for (auto& [file, bytes] : written) whole_.insert(std::move(bytes));
+  }
+
+  void check(const CrashState& state, const std::vector<Operation>& operations, const ProtocolRun& run,
+             const std::string& work) {
+    ++report_.states_checked;
+    const std::string where = "crash after " + std::to_string(state.crash_point) + " of " +
+                              std::to_string(operations.size()) + " operations" +
+                              (state.crash_point > 0 ? " (last: " + describe(operations[state.crash_point - 1]) + ")" : "") +
+                              (state.lost.empty() ? "" : ", " + state.lost);
+    const std::string directory = work + "/state";
+    if (auto made = posix_.make_directory(directory); !made) throw std::runtime_error("cannot make " + directory);
+    write_tree(posix_, directory, state.tree);
+
+    std::vector<std::string> problems;
+    // No store file and no backup is ever cut short: each holds whole contents or is missing.
+    for (const auto& [path, entry] : state.tree) {
+      const bool guarded = run.versions().contains(path) || path.starts_with("backups/");
+      if (guarded && !entry.directory && !is_temporary(path) && !whole_.contains(entry.bytes)) {
+        problems.push_back(path + " is torn");
+      }
+    }
+    try {
+      const auto shown = reopen(directory, protocol_, run, posix_);
+      for (const auto& [path, versions] : run.versions()) {
+        if (auto wrong = shows_old_or_new(versions, shown.at(path), state.crash_point)) {
+          problems.push_back("the store of " + path + " " + *wrong);
+        }
+      }
+      const ReopenedState reopened{state.tree, state.crash_point, shown};
+      for (const auto& promise : run.promises()) {
+        if (state.crash_point < promise.from) continue;
+        if (auto broken = promise.check(reopened)) problems.push_back(promise.what + ": " + *broken);
+      }
+    } catch (const std::exception& error) {
+      problems.push_back("the store could not reopen the data directory: " + std::string(error.what()));
+    }
+    (void)remove_tree(posix_, directory);
+    for (const std::string& problem : problems) violation(problem + " [" + where + "]");
+  }
+
+  void violation(std::string text) {
+    ++report_.violations;
+    if (report_.examples.size() < kExamplesKept) report_.examples.push_back(std::move(text));
+  }
+
+  const Protocol& protocol_;
+  const ExplorerOptions& options_;
+  PosixFileSystem posix_;
+  std::set<std::string> whole_;
+  ProtocolReport report_;
+};
+
+}  // namespace
+
+ProtocolReport explore(const Protocol& protocol, const ExplorerOptions& options) {
+  return ProtocolExplorer(protocol, options).run();
+}
+
+}  // namespace fuelog::store::crash_check

@@ -1,0 +1,113 @@
+#include "store/crash_check/protocol.hpp"
+
+#include <array>
+#include <cstdio>
+#include <future>
+#include <stdexcept>
+
+#include "store/json/reader.hpp"
+#include "store/json/writer.hpp"
+
+namespace fuelog::store::crash_check {
+namespace {
+
+json::Value id_value(std::uint32_t rid) { return json::Value(static_cast<std::uint64_t>(rid)); }
+
+}  // namespace
+
+std::string ProtocolRun::call(StoreCommand command, const json::Object& arguments) {
+  std::promise<CommandAnswer> answered;
+  std::future<CommandAnswer> answer = answered.get_future();
+  service_.submit(command, json::write_value(json::Value(arguments)),
+                  [&answered](CommandAnswer result) { answered.set_value(std::move(result)); });
+  CommandAnswer result = answer.get();
+  if (!result) {
+    throw std::runtime_error("store." + std::string(store_command_name(command)) + " failed: " + result.error());
+  }
+  return *std::move(result);
+}
+
+std::uint32_t ProtocolRun::open(const std::string& path, json::Object shown) {
+  const std::string id = call(StoreCommand::load, {{"path", json::Value(path)}});
+  const auto rid = static_cast<std::uint32_t>(std::stoul(id));
+  for (const auto& [key, value] : shown) {
+    const auto got = json::parse_object(R"({"v":)" + call(StoreCommand::get, {{"rid", id_value(rid)}, {"key", json::Value(key)}}) + "}");
+    if (!got || got->at("v") != json::Value(json::Array{value, json::Value(true)})) {
+      throw std::runtime_error("the store of " + path + " opened without its expected " + key);
+    }
+  }
+  paths_[rid] = path;
+  auto& versions = versions_[path];
+  if (versions.empty()) versions.push_back({std::move(shown), 0, 0});
+  return rid;
+}
+
+void ProtocolRun::save(std::uint32_t rid, const json::Object& changes) {
+  const std::string& path = paths_.at(rid);
+  json::Object contents = versions_.at(path).back().contents;
+  for (const auto& [key, value] : changes) {
+    call(StoreCommand::set, {{"rid", id_value(rid)}, {"key", json::Value(key)}, {"value", value}});
+    contents.insert_or_assign(key, value);
+  }
+  const std::size_t begun = operations();
+  call(StoreCommand::save, {{"rid", id_value(rid)}});
+  versions_.at(path).push_back({std::move(contents), begun, operations()});
+}
+
+std::string ProtocolRun::keep_copy(std::uint32_t rid, const std::string& key, const json::Value& value) {
+  const std::string answer =
+      call(StoreCommand::keepCopy, {{"rid", id_value(rid)}, {"key", json::Value(key)}, {"value", value}});
+  const auto parsed = json::parse_object(R"({"v":)" + answer + "}");
+  if (!parsed || !parsed->at("v").is_string()) throw std::runtime_error("store.keepCopy answered " + answer);
+  return inside(parsed->at("v").as_string());
+}
+
+std::string ProtocolRun::inside(const std::string& path) const {
+  if (!path.starts_with(root_ + "/")) throw std::runtime_error(path + " is outside the data directory");
+  return path.substr(root_.size() + 1);
+}
+
+Check somewhere(std::string bytes) {
+  return [bytes = std::move(bytes)](const ReopenedState& state) -> std::optional<std::string> {
+    for (const auto& [path, entry] : state.tree) {
+      if (!entry.directory && entry.bytes == bytes) return std::nullopt;
+    }
+    return "no file holds them";
+  };
+}
+
+Check kept_at(std::string path, std::string bytes, std::string elsewhere) {
+  return [path = std::move(path), bytes = std::move(bytes),
+          elsewhere = std::move(elsewhere)](const ReopenedState& state) -> std::optional<std::string> {
+    const auto at = [&](const std::string& name) {
+      const auto found = state.tree.find(name);
+      return found != state.tree.end() && !found->second.directory && found->second.bytes == bytes;
+    };
+    if (at(path) || at(elsewhere)) return std::nullopt;
+    return path + " has changed and " + elsewhere + " does not hold what it held";
+  };
+}
+
+Check holds(std::string path, std::string bytes) {
+  return [path = std::move(path), bytes = std::move(bytes)](const ReopenedState& state) -> std::optional<std::string> {
+    const auto found = state.tree.find(path);
+    if (found == state.tree.end()) return path + " is missing";
+    if (found->second.directory || found->second.bytes != bytes) return path + " does not hold what it should";
+    return std::nullopt;
+  };
+}
+
+Check with_mode(std::string path, std::string bytes, mode_t mode) {
+  return [path = std::move(path), bytes = std::move(bytes), mode](const ReopenedState& state) -> std::optional<std::string> {
+    const auto found = state.tree.find(path);
+    if (found == state.tree.end() || found->second.bytes != bytes || found->second.mode == mode) return std::nullopt;
+    const auto octal = [](mode_t bits) {
+      std::array<char, 8> text{};
+      std::snprintf(text.data(), text.size(), "%04o", static_cast<unsigned>(bits));
+      return std::string(text.data());
+    };
+    return path + " has the permission bits " + octal(found->second.mode) + " instead of " + octal(mode);
+  };
+}
+
+}  // namespace fuelog::store::crash_check

@@ -1,0 +1,122 @@
+import { chmodSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { expect, test } from 'vitest';
+import { chickenBreast, oats } from '../../testing/sampleFoods';
+import {
+  applicationId,
+  displayForFile,
+  makeHome,
+  PageDriver,
+  startProgram,
+  yesterday,
+  type RunningProgram,
+} from '../../testing/program/harness';
+
+// Faults of the data files as a person meets them on their own machine, where permission bits
+// are enforced: run as root, the tests start the program as an unprivileged user.
+
+const programs = displayForFile();
+
+async function startUnprivileged(home: string): Promise<{ app: RunningProgram; page: PageDriver }> {
+  const app = programs.keep(await startProgram({ display: programs.display, home, unprivileged: true }));
+  const page = new PageDriver(app, programs.display);
+  await page.loaded();
+  return { app, page };
+}
+
+function foodNames(page: PageDriver): Promise<string[]> {
+  return page.run("return [...document.querySelectorAll('.food-table tbody tr td:first-child')].map((cell) => cell.textContent)");
+}
+
+async function addFood(page: PageDriver, name: string, protein: string): Promise<void> {
+  await page.navigate('Food Database');
+  const before = (await foodNames(page)).length;
+  await page.click('.add-food-button');
+  await page.type('#name', name);
+  await page.type('#macroPer', '100');
+  await page.type('#protein', protein);
+  await page.click('.modal-content button[type="submit"]', 'Add Food');
+  await page.waitFor(`the row of ${name}`, `return document.querySelectorAll('.food-table tbody tr').length === ${before + 1}`);
+}
+
+async function setProteinGoal(page: PageDriver, grams: string): Promise<void> {
+  await page.navigate('Goals');
+  await page.click('.edit-goals-button');
+  await page.retype('#protein', grams);
+  await page.click('.goals-form button', 'Save Goals');
+}
+
+/** The permission bits of a file. */
+function bits(path: string): number {
+  return statSync(path).mode & 0o7777;
+}
+
+test('an unreadable foods.json keeps its bytes under a second name, the message says so, and a second start loses nothing', async () => {
+  const day = yesterday();
+  const unreadable = JSON.stringify({ foods: [oats] });
+  const home = makeHome({ 'foods.json': unreadable, [`backups/${day}/foods.json`]: JSON.stringify({ foods: [chickenBreast] }) });
+  const data = join(home, 'data', applicationId);
+  // Writable but not readable: the rename of a save would replace it regardless.
+  chmodSync(join(data, 'foods.json'), 0o200);
+  const first = await startUnprivileged(home);
+
+  const [told] = await first.app.program.logged(/told the user: foods\.json could not be read/);
+  expect(told).toContain(`so its backup of ${day} was opened instead.`);
+  const kept = told.match(/The unreadable file was kept as (\S+)\.$/)?.[1];
+  expect(kept).toBe(join(data, readdirSync(data).find((name) => /^foods\.json\.corrupt-\d{8}T\d{6}Z$/.test(name)) ?? ''));
+  expect(readFileSync(kept!, 'utf8')).toBe(unreadable);
+  expect(bits(kept!)).toBe(0o200);
+
+  // The start-up save replaces the file with one of the usual bits, those of a new file.
+  await first.page.storedToBe('foods.json', 'foods', [chickenBreast]);
+  expect(bits(join(data, 'foods.json'))).toBe(bits(join(data, 'targets.json')));
+  await addFood(first.page, 'Barley', '12');
+  expect((await first.app.stop('SIGTERM')).code).toBe(0);
+
+  const second = await startUnprivileged(home);
+  await second.page.navigate('Food Database');
+  expect(await foodNames(second.page)).toEqual(['Chicken Breast', 'Barley']);
+  expect(second.app.program.logLines(/told the user/)).toEqual([]);
+  expect(readFileSync(kept!, 'utf8')).toBe(unreadable);
+  expect(readdirSync(data).filter((name) => name.includes('.corrupt-'))).toHaveLength(1);
+});
+
+test('a save that fails is told in the bar until that file saves again, and nothing typed meanwhile is lost', async () => {
+  const { app, page } = await startUnprivileged(makeHome({ 'foods.json': JSON.stringify({ foods: [chickenBreast] }) }));
+  const data = app.program.dataDirectory;
+  await page.storedToBe('foods.json', 'foods', [chickenBreast]);
+  // The bar takes its room from the page: the page is shorter while it shows.
+  const fullHeight = (await page.run('return innerHeight')) as number;
+  const barShown = () => page.waitFor('the notice bar above the page', `return innerHeight < ${fullHeight}`);
+  const saving = (name: string) => `saving ${join(data, name)}`;
+
+  // The folder turns read-only under the running program.
+  chmodSync(data, 0o555);
+  try {
+    await setProteinGoal(page, '123');
+    const [told] = await app.program.logged(/told the user: Fuelog could not save \S+\/targets\.json/);
+    expect(told).toContain(
+      `told the user: Fuelog could not save ${join(data, 'targets.json')}: Permission denied (os error 13). ` +
+        'Your changes stay in memory, and Fuelog tries to save them again with your next change and when it quits.',
+    );
+    await barShown();
+    await addFood(page, 'Barley', '12');
+    await app.program.logged(/told the user: Fuelog could not save \S+\/foods\.json: Permission denied/);
+  } finally {
+    chmodSync(data, 0o755);
+  }
+
+  // The next change of each file saves all that it holds, and takes that file's line away.
+  await setProteinGoal(page, '124');
+  await app.program.logged(new RegExp(`no longer telling the user of ${saving('targets.json')}$`));
+  await barShown();
+  await addFood(page, 'Millet', '11');
+  await app.program.logged(new RegExp(`no longer telling the user of ${saving('foods.json')}$`));
+  await page.waitFor('the page to take the whole window again', `return innerHeight === ${fullHeight}`);
+  expect((page.stored('foods.json', 'foods') as { name: string }[]).map((food) => food.name)).toEqual([
+    'Chicken Breast',
+    'Barley',
+    'Millet',
+  ]);
+  expect(page.stored('targets.json', 'targets')).toMatchObject({ protein: 124 });
+});
