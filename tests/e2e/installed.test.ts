@@ -185,7 +185,7 @@ describe('the installed program', () => {
       const version = /<release version="([^"]+)"/.exec(metainfo)?.[1];
       expect(version, 'the newest release of the metainfo').toMatch(/^\d+\.\d+\.\d+$/);
       expect(/^fuelog \(([^)]+)\)/.exec(changelog)?.[1], 'the newest entry of the changelog').toBe(version);
-      // WebKit leaves a micro part of 0 out of the version it reports: "0.1" for 0.1.0.
+      // WebKit leaves a micro part of 0 out of the version it reports: "0.2" for 0.2.0.
       expect(capabilities.browserVersion).toBe(version?.replace(/\.0$/, ''));
     } finally {
       driver.stop();
