@@ -74,16 +74,18 @@ bool is_staged_name_of(const std::string& staged, const std::string& target) {
   return true;
 }
 
-// Writes a new file, flushed; without a mode it keeps what creation gives (0666 narrowed by the
-// file-creation mask). A failure part-way leaves no file.
+// Writes a new file, flushed with its bits; without a mode it keeps what creation gives (0666
+// narrowed by the file-creation mask). A failure part-way leaves no file.
 OsResult<void> write_new_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
                               std::optional<mode_t> mode) {
   OsResult<store::UniqueFd> created = file_system.create_exclusive(path);
   if (!created) return Unexpected(created.error());
   store::UniqueFd file = *std::move(created);
   OsResult<void> written = file_system.write_all(file.get(), bytes);
-  if (written) written = file_system.sync(file.get());
+  // The bits before the flush: changed after it, a crash can leave the file with those of its
+  // creation.
   if (written && mode) written = file_system.set_mode(file.get(), *mode);
+  if (written) written = file_system.sync(file.get());
   file.reset();
   if (!written) (void)file_system.remove(path);
   return written;

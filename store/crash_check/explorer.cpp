@@ -162,11 +162,9 @@ std::optional<std::string> shows_old_or_new(const std::vector<ProtocolRun::Versi
          (answered->answered > 0 ? " (as a save answered)" : " (as at opening)");
 }
 
-bool is_temporary(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return name.starts_with(".") && name.find(".tmp-") != std::string::npos;
-}
+// A file the protocols keep hidden until it is whole (a save's temporary, an import's new file,
+// the copies in a backup folder not yet renamed into view), or a file inside such a folder.
+bool is_hidden(const std::string& path) { return path.starts_with(".") || path.find("/.") != std::string::npos; }
 
 class ProtocolExplorer {
 public:
@@ -185,11 +183,10 @@ public:
     std::vector<RecoveryNotice> notices;
     std::optional<ProtocolRun> run;
     try {
-      auto service = open_service(data, protocol_,
-                                  std::make_shared<QuirkyFileSystem>(tracing, protocol_.links_refused,
-                                                                     options_.skip_directory_flushes),
-                                  &notices);
-      run.emplace(*service, data, [&tracing] { return tracing.count(); }, notices);
+      const auto quirky =
+          std::make_shared<QuirkyFileSystem>(tracing, protocol_.links_refused, options_.skip_directory_flushes);
+      auto service = open_service(data, protocol_, quirky, &notices);
+      run.emplace(*service, *quirky, data, [&tracing] { return tracing.count(); }, notices);
       protocol_.steps(*run);
       service.reset();
     } catch (const std::exception& error) {
@@ -245,18 +242,24 @@ private:
     // No store file and no backup is ever cut short: each holds whole contents or is missing.
     for (const auto& [path, entry] : state.tree) {
       const bool guarded = run.versions().contains(path) || path.starts_with("backups/");
-      if (guarded && !entry.directory && !is_temporary(path) && !whole_.contains(entry.bytes)) {
+      if (guarded && !entry.directory && !is_hidden(path) && !whole_.contains(entry.bytes)) {
         problems.push_back(path + " is torn");
       }
     }
     try {
+      Tree settled = state.tree;
+      if (protocol_.at_start) {
+        QuirkyFileSystem starting(posix_, protocol_.links_refused, false);
+        if (auto failed = protocol_.at_start(starting, directory)) problems.push_back("the start failed: " + *failed);
+        settled = read_tree(posix_, directory);
+      }
       const auto shown = reopen(directory, protocol_, run, posix_);
       for (const auto& [path, versions] : run.versions()) {
         if (auto wrong = shows_old_or_new(versions, shown.at(path), state.crash_point)) {
           problems.push_back("the store of " + path + " " + *wrong);
         }
       }
-      const ReopenedState reopened{state.tree, state.crash_point, shown};
+      const ReopenedState reopened{state.tree, settled, state.crash_point, shown};
       for (const auto& promise : run.promises()) {
         if (state.crash_point < promise.from) continue;
         if (auto broken = promise.check(reopened)) problems.push_back(promise.what + ": " + *broken);

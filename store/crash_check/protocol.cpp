@@ -67,6 +67,17 @@ std::string ProtocolRun::inside(const std::string& path) const {
   return path.substr(root_.size() + 1);
 }
 
+Tree files(std::initializer_list<std::pair<std::string, std::string>> contents, mode_t mode) {
+  Tree tree;
+  for (const auto& [path, bytes] : contents) {
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+      tree[path.substr(0, slash)] = Entry{true, "", 0};
+    }
+    tree[path] = Entry{false, bytes, mode};
+  }
+  return tree;
+}
+
 Check somewhere(std::string bytes) {
   return [bytes = std::move(bytes)](const ReopenedState& state) -> std::optional<std::string> {
     for (const auto& [path, entry] : state.tree) {

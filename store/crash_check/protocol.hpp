@@ -5,16 +5,19 @@
 // reopened after the crash shows what it showed at opening, or what a save that had begun
 // wrote, and once a save has answered, what it wrote. Protocols add promises of their own.
 //
-// A new protocol (the day archive's two saves, an import's backup and four files) is one more
-// function that fills a Protocol: its folder, its steps through ProtocolRun, its promises.
+// A new protocol is one more function that fills a Protocol: its folder, its steps through
+// ProtocolRun, its promises, and what a start does before it opens a store. A layer above the
+// store (the import) fills one the same way, with its own calls through the run's file system.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/clock.hpp"
@@ -33,6 +36,7 @@ inline constexpr std::string_view kUnreadableMark = "\x7f" "cannot be read\n";
 // the data directory afterwards.
 struct ReopenedState {
   const Tree& tree;
+  const Tree& settled;  // the files once the start has settled what the crash left (see Protocol::at_start)
   std::size_t crash_point;
   // Each store path of the protocol, with the members it shows (those the protocol ever wrote).
   std::map<std::string, json::Object> shown;
@@ -49,6 +53,9 @@ struct Protocol {
   std::chrono::system_clock::time_point now;
   bool links_refused = false;  // a file system without hard links
   std::function<void(ProtocolRun&)> steps;
+  // What a start does to the data directory before it opens any store (settling an import that
+  // the crash cut short); answers what went wrong. None: a start settles nothing.
+  std::function<std::optional<std::string>(FileSystem&, const std::string& data_directory)> at_start = nullptr;
 };
 
 // The steps of one protocol, run once for real while the file system records what they do.
@@ -56,9 +63,13 @@ class ProtocolRun {
 public:
   // `root` is the data directory; `operations` counts what has reached the file system;
   // `notices` gathers what the service tells of recoveries.
-  ProtocolRun(StoreService& service, std::string root, std::function<std::size_t()> operations,
-              const std::vector<RecoveryNotice>& notices)
-      : service_(service), root_(std::move(root)), operations_(std::move(operations)), notices_(notices) {}
+  ProtocolRun(StoreService& service, FileSystem& file_system, std::string root,
+              std::function<std::size_t()> operations, const std::vector<RecoveryNotice>& notices)
+      : service_(service),
+        file_system_(file_system),
+        root_(std::move(root)),
+        operations_(std::move(operations)),
+        notices_(notices) {}
 
   // Opens the store of `path` (inside the data directory); it must show `shown`.
   std::uint32_t open(const std::string& path, json::Object shown);
@@ -72,6 +83,11 @@ public:
   const std::vector<RecoveryNotice>& notices() const { return notices_; }
   // A path that the service gives, inside the data directory.
   std::string inside(const std::string& path) const;
+
+  // For steps outside the store service: the file system that records them, and the data
+  // directory as they must name it.
+  FileSystem& file_system() const { return file_system_; }
+  const std::string& root() const { return root_; }
 
   // How many operations have reached the file system so far: a promise made now holds at every
   // crash point from here on.
@@ -96,6 +112,7 @@ private:
   std::string call(StoreCommand command, const json::Object& arguments);
 
   StoreService& service_;
+  FileSystem& file_system_;
   const std::string root_;
   std::function<std::size_t()> operations_;
   const std::vector<RecoveryNotice>& notices_;
@@ -103,6 +120,9 @@ private:
   std::map<std::string, std::vector<Version>> versions_;
   std::vector<Promise> promises_;
 };
+
+// A folder of files, each with its folders, by path.
+Tree files(std::initializer_list<std::pair<std::string, std::string>> contents, mode_t mode = 0644);
 
 // Promises that several protocols make.
 

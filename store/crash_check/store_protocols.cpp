@@ -18,18 +18,6 @@ const json::Value* find_member(const json::Object& object, const std::string& ke
   return found == object.end() ? nullptr : &found->second;
 }
 
-// A folder of files, each with its folders, by path.
-Tree files(std::initializer_list<std::pair<std::string, std::string>> contents, mode_t mode = 0644) {
-  Tree tree;
-  for (const auto& [path, bytes] : contents) {
-    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-      tree[path.substr(0, slash)] = Entry{true, "", 0};
-    }
-    tree[path] = Entry{false, bytes, mode};
-  }
-  return tree;
-}
-
 json::Object one(const std::string& key, json::Value value) { return {{key, std::move(value)}}; }
 
 std::string document(const json::Object& contents) { return json::write_document(contents); }

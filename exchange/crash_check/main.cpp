@@ -1,5 +1,5 @@
-// crash-check: explores every crash state of each of the store's protocols and checks what
-// each promises. Prints a line per protocol, the first violations of each, and one closing
+// crash-check: explores every crash state of each of the store's protocols and of the import,
+// and checks what each promises. Prints a line per protocol, the first violations of each, and one closing
 // line; exits 1 when a promise is broken.
 //
 //   fuelog_crash_check [--states-per-protocol N] [--work-directory DIR]
@@ -11,7 +11,10 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "exchange/crash_check/import_protocols.hpp"
 #include "store/crash_check/explorer.hpp"
 #include "store/crash_check/store_protocols.hpp"
 
@@ -52,7 +55,8 @@ int main(int argc, char** argv) {
 
   std::size_t states = 0;
   std::size_t violations = 0;
-  const auto protocols = store_protocols();
+  std::vector<Protocol> protocols = store_protocols();
+  for (Protocol& protocol : fuelog::exchange::crash_check::import_protocols()) protocols.push_back(std::move(protocol));
   try {
     for (const Protocol& protocol : protocols) {
       const ProtocolReport report = explore(protocol, options);
