@@ -164,14 +164,14 @@ function createOperations(dispatch: (action: AppAction) => void, { diary, latest
 async function loadStoredState(dispatch: (action: AppAction) => void, diary: Diary): Promise<void> {
   await initializeStorage();
 
+  // The three files are read at once and taken in one go: a screen drawn with part of them would
+  // be laid out and painted beneath the overlay, only to be drawn again when the rest arrives.
+  const [foods, { meals, outcome }, dailyTargets] = await Promise.all([loadFoods(), loadTodayMeals(), loadDailyTargets()]);
   // Taken even when empty: the list stands for what the file held, which is written back as it was.
-  dispatch({ type: 'foodsLoaded', foods: await loadFoods() });
-
-  const { meals, outcome } = await loadTodayMeals();
+  dispatch({ type: 'foodsLoaded', foods });
   dispatch({ type: 'mealsReplaced', meals });
+  dispatch({ type: 'dailyTargetsLoaded', dailyTargets });
   if (outcome === 'merged') await saveTodayMeals(meals);
-
-  dispatch({ type: 'dailyTargetsLoaded', dailyTargets: await loadDailyTargets() });
   dispatch({ type: 'loadingFinished' });
 
   // Start-up reads no history file; this check waits until the day has been shown.
