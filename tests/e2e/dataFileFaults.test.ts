@@ -85,6 +85,10 @@ test('a save that fails is told in the bar until that file saves again, and noth
   const { app, page } = await startUnprivileged(makeHome({ 'foods.json': JSON.stringify({ foods: [chickenBreast] }) }));
   const data = app.program.dataDirectory;
   await page.storedToBe('foods.json', 'foods', [chickenBreast]);
+  // The start writes today's meals and the goals, which were missing: a folder made read-only
+  // before those saves would leave them failed, and their lines in the bar, to the end.
+  await page.storedWhen('meals.json', 'meals', 'the four meals', (meals) => Array.isArray(meals));
+  await page.storedWhen('targets.json', 'targets', 'the goals', (targets) => targets !== undefined);
   // The bar takes its room from the page: the page is shorter while it shows.
   const fullHeight = (await page.run('return innerHeight')) as number;
   const barShown = () => page.waitFor('the notice bar above the page', `return innerHeight < ${fullHeight}`);
