@@ -104,7 +104,8 @@ describe('the History screen', () => {
     expect(within(trends).getByText(/^Average 2100 kcal over the 2 of 7 days that have records/)).toBeInTheDocument();
     const chart = within(trends).getByRole('img', { name: 'Calories per day, last 7 days' });
     expect(chart).toHaveAccessibleDescription(/2 of 7 days have records; their average is 2100 kcal; the target changed 1 time, to 2400 kcal at last/);
-    expect(chart.querySelectorAll('.trend-bar')).toHaveLength(2);
+    // A bar for each of the two days with records, none for the gaps.
+    expect(chart.querySelector('.trend-bars')?.getAttribute('d')?.match(/Z/g)).toHaveLength(2);
 
     await user.click(within(trends).getByRole('button', { name: 'Protein' }));
     await user.click(within(trends).getByRole('button', { name: '30 days' }));

@@ -37,24 +37,29 @@ export function TrendChart({ trend }: { trend: Trend }) {
       <title id={titleId}>{trendTitle(trend)}</title>
       <desc id={descriptionId}>{chartDescription(trend)}</desc>
       <line className="trend-axis" x1={0} x2={WIDTH} y1={y(0)} y2={y(0)} />
-      {trend.days.map((day, index) =>
-        day.value === null ? null : (
-          <rect
-            key={day.date}
-            className={`trend-bar ${trend.macro}`}
-            x={index * slot + (slot - barWidth) / 2}
-            y={y(day.value)}
-            width={barWidth}
-            height={Math.max(0, y(0) - y(day.value))}
-          />
-        ),
-      )}
+      <path className={`trend-bars ${trend.macro}`} d={barsPath(trend, slot, barWidth, y)} />
       <path className="trend-target" d={stepLine(trend, slot, y)} />
       {trend.average !== null && (
         <line className="trend-average-line" x1={0} x2={WIDTH} y1={y(trend.average)} y2={y(trend.average)} />
       )}
     </svg>
   );
+}
+
+/**
+ * Every bar as one closed piece of a single path, so that the chart's elements do not grow with
+ * the days that have records; a day without one has no piece.
+ */
+function barsPath(trend: Trend, slot: number, barWidth: number, y: (value: number) => number): string {
+  const pieces: string[] = [];
+  const base = y(0);
+  trend.days.forEach((day, index) => {
+    if (day.value === null) return;
+    const top = Math.min(base, y(day.value));
+    const left = index * slot + (slot - barWidth) / 2;
+    pieces.push(`M${left.toFixed(1)},${base.toFixed(1)}V${top.toFixed(1)}H${(left + barWidth).toFixed(1)}V${base.toFixed(1)}Z`);
+  });
+  return pieces.join('');
 }
 
 /** One level across each day's slot, joined to the next day's; broken where no target is known. */
