@@ -62,7 +62,7 @@ struct Exploration {
 
 // Every distinct state a crash can leave when `operations` run on a folder that held `before`.
 // At a crash point with more than `max_combinations` combinations, that many are drawn at
-// random (from a fixed seed, so that runs repeat).
+// random, by a generator started alike in every run, so that runs repeat.
 Exploration explore_crash_states(const Tree& before, const std::vector<Operation>& operations,
                                  std::size_t max_combinations = 1U << 14);
 

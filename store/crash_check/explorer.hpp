@@ -15,8 +15,8 @@ namespace fuelog::store::crash_check {
 struct ExplorerOptions {
   // Where the folders of the run and of each state are built (and removed again).
   std::string work_directory;
-  // At most this many states are checked per protocol: beyond it, a share drawn from a fixed
-  // seed, so that a run repeats.
+  // At most this many states are checked per protocol: beyond it, a share drawn by a generator
+  // started alike in every run, so that a run repeats.
   std::size_t states_per_protocol = std::numeric_limits<std::size_t>::max();
   // A deliberately broken store: directory flushes are answered without being made.
   bool skip_directory_flushes = false;
