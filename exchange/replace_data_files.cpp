@@ -264,10 +264,7 @@ public:
       touched.push_back(target);
     }
     for (const std::string& name : journal.remove) {
-      const OsResult<void> removed = fs_.remove(path(name));
-      if (!removed && !store::failed_with(removed, ENOENT)) {
-        return Unexpected(failure(name + " cannot be removed", removed.error()));
-      }
+      if (Result<void> removed = remove_if_there(name, name); !removed) return removed;
       touched.push_back(name);
     }
     if (Result<void> flushed = flush_folders(touched); !flushed) return flushed;
@@ -278,20 +275,25 @@ public:
   Result<void> undo(const Journal& journal) {
     std::vector<std::string> touched;
     for (const auto& [staged, target] : journal.install) {
-      const OsResult<void> removed = fs_.remove(path(staged));
-      if (!removed && !store::failed_with(removed, ENOENT)) {
-        return Unexpected(failure(staged + " cannot be removed", removed.error()));
-      }
+      if (Result<void> removed = remove_if_there(staged, staged); !removed) return removed;
       touched.push_back(staged);
     }
     if (Result<void> flushed = flush_folders(touched); !flushed) return flushed;
     return remove_journal();
   }
 
-  Result<void> remove_journal() {
-    const OsResult<void> removed = fs_.remove(path(std::string(kImportJournalName)));
+  // A name already gone counts as removed: a run cut short may have removed it before.
+  Result<void> remove_if_there(const std::string& name, const std::string& called) {
+    const OsResult<void> removed = fs_.remove(path(name));
     if (!removed && !store::failed_with(removed, ENOENT)) {
-      return Unexpected(failure("the journal cannot be removed", removed.error()));
+      return Unexpected(failure(called + " cannot be removed", removed.error()));
+    }
+    return {};
+  }
+
+  Result<void> remove_journal() {
+    if (Result<void> removed = remove_if_there(std::string(kImportJournalName), "the journal"); !removed) {
+      return removed;
     }
     if (const OsResult<void> synced = fs_.sync_directory(directory_); !synced) {
       return Unexpected(failure("the data directory cannot be flushed", synced.error()));
