@@ -7,6 +7,7 @@ import {
   displayForFile,
   makeHome,
   PageDriver,
+  poll,
   startProgram,
   yesterday,
   type RunningProgram,
@@ -82,13 +83,22 @@ test('an unreadable foods.json keeps its bytes under a second name, the message 
 });
 
 test('a save that fails is told in the bar until that file saves again, and nothing typed meanwhile is lost', async () => {
-  const { app, page } = await startUnprivileged(makeHome({ 'foods.json': JSON.stringify({ foods: [chickenBreast] }) }));
-  const data = app.program.dataDirectory;
-  await page.storedToBe('foods.json', 'foods', [chickenBreast]);
-  // The start writes today's meals and the goals, which were missing: a folder made read-only
-  // before those saves would leave them failed, and their lines in the bar, to the end.
-  await page.storedWhen('meals.json', 'meals', 'the four meals', (meals) => Array.isArray(meals));
-  await page.storedWhen('targets.json', 'targets', 'the goals', (targets) => targets !== undefined);
+  const files = ['foods.json', 'meals.json', 'targets.json'];
+  const home = makeHome({
+    'foods.json': JSON.stringify({ foods: [chickenBreast] }),
+    'meals.json': JSON.stringify({ meals: ['Breakfast', 'Lunch', 'Dinner', 'Snacks'].map((name) => ({ foods: [], name })) }),
+    'targets.json': JSON.stringify({ targets: { protein: 150, carbs: 200, fats: 70, calories: 2030 } }),
+  });
+  const data = join(home, 'data', applicationId);
+  const written = (name: string) => statSync(join(data, name)).ino;
+  const before = new Map(files.map((name) => [name, written(name)]));
+  const { app, page } = await startUnprivileged(home);
+  // The start saves each file once when loading ends, and a save puts a new file in place: a
+  // folder made read-only before those saves would leave them failed, and their lines in the
+  // bar, to the end. A missing file would be written twice, so all three are there.
+  for (const name of files) {
+    await poll(`the start to save ${name}`, () => written(name) !== before.get(name), { timeoutMs: 10_000 });
+  }
   // The bar takes its room from the page: the page is shorter while it shows.
   const fullHeight = (await page.run('return innerHeight')) as number;
   const barShown = () => page.waitFor('the notice bar above the page', `return innerHeight < ${fullHeight}`);
