@@ -127,8 +127,11 @@ struct StoreService::Impl {
   CommandAnswer get_command(const CommandArguments& arguments) {
     const Result<KeyInStore> target = key_in_store(arguments);
     if (!target) return Unexpected(target.error());
-    auto [value, exists] = target->store->get(target->key);
-    return answer(json::Value(json::Array{std::move(value), json::Value(exists)}));
+    // [value, true], or [null, false] for an absent key, which tells it from a stored null;
+    // laid out as answer() would lay out that list.
+    std::optional<std::string> value = target->store->written_value(target->key, 1);
+    if (!value) return answer(json::Value(json::Array{json::Value(), json::Value(false)}));
+    return "[\n  " + *value + ",\n  true\n]";
   }
 
   struct ValueForKey {

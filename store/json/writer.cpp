@@ -236,9 +236,9 @@ WrittenMember write_member(std::string_view key, const Value& value, std::size_t
   return {out.bytes, std::move(out.text)};
 }
 
-std::string write_value(const Value& value) {
+std::string write_value(const Value& value, std::size_t depth) {
   std::string out;
-  append_value(out, value, 0);
+  append_value(out, value, depth);
   return out;
 }
 
