@@ -61,7 +61,9 @@ export function recordsIn(stored: unknown): StoredRecord[] {
 
 /** A food or entry made usable, with the id it goes by in this run. */
 function identified<T extends { id: string }>(record: StoredRecord, fields: FieldTable, giveId: IdGiver): Stored<T> {
-  return recordFromStored({ ...usableFields<T>(record, fields), id: giveId(record.id) }, record);
+  const usable = usableFields<T>(record, fields);
+  usable.id = giveId(record.id);
+  return recordFromStored(usable, record);
 }
 
 /** The record's known fields in their order, each of its kind; an amount's stand-in is `defaults`' or 0. */
@@ -70,14 +72,15 @@ export function usableFields<T>(
   fields: FieldTable,
   defaults: Readonly<Record<string, number>> = {},
 ): T {
+  // Built field by field: a database of thousands of foods passes through here at every start.
+  const usable: Record<string, unknown> = {};
+  for (const name in fields) {
+    const kind = fields[name];
+    const value = record[name];
+    usable[name] = isUsable(kind, value) ? value : kind === 'text' ? shownText(value) : (defaults[name] ?? 0);
+  }
   // The field tables hold exactly the fields of T, each of its kind.
-  return Object.fromEntries(
-    Object.entries(fields).map(([name, kind]) => {
-      const value = record[name];
-      if (isUsable(kind, value)) return [name, value];
-      return [name, kind === 'text' ? shownText(value) : (defaults[name] ?? 0)];
-    }),
-  ) as T;
+  return usable as T;
 }
 
 /** A value that is not text, as text: a number or true/false as written, a list or record as JSON, nothing as "". */
