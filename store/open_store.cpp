@@ -37,11 +37,11 @@ bool OpenStore::has(const std::string& key) {
   return contents_.find(key) != contents_.end();
 }
 
-std::optional<std::string> OpenStore::written_value(const std::string& key, std::size_t depth) {
+std::optional<std::string> OpenStore::written_value(const std::string& key) {
   const std::lock_guard lock(contents_mutex_);
   const auto found = contents_.find(key);
   if (found == contents_.end()) return std::nullopt;
-  return json::write_value(found->second, depth);
+  return json::write_compact(found->second);
 }
 
 Result<void> OpenStore::set(const std::string& key, json::Value value) {

@@ -50,10 +50,9 @@ public:
   const std::string& path() const noexcept { return path_; }
 
   bool has(const std::string& key);
-  // The value written as it stands at `depth` of a command's answer, or nothing for an absent
-  // key. Written under the lock rather than copied out first: a value may hold thousands of
-  // records.
-  std::optional<std::string> written_value(const std::string& key, std::size_t depth);
+  // The value as a command's answer writes it, or nothing for an absent key. Written under the
+  // lock rather than copied out first: a value may hold thousands of records.
+  std::optional<std::string> written_value(const std::string& key);
   // Replaces or adds the key, then (re)starts the automatic save. A value that would make the
   // file larger than the limit is refused, and the store stays as it was.
   Result<void> set(const std::string& key, json::Value value);

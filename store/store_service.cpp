@@ -127,11 +127,10 @@ struct StoreService::Impl {
   CommandAnswer get_command(const CommandArguments& arguments) {
     const Result<KeyInStore> target = key_in_store(arguments);
     if (!target) return Unexpected(target.error());
-    // [value, true], or [null, false] for an absent key, which tells it from a stored null;
-    // laid out as answer() would lay out that list.
-    std::optional<std::string> value = target->store->written_value(target->key, 1);
+    // [value, true], or [null, false] for an absent key, which tells it from a stored null.
+    std::optional<std::string> value = target->store->written_value(target->key);
     if (!value) return answer(json::Value(json::Array{json::Value(), json::Value(false)}));
-    return "[\n  " + *value + ",\n  true\n]";
+    return "[" + *value + ",true]";
   }
 
   struct ValueForKey {
@@ -198,7 +197,7 @@ struct StoreService::Impl {
     return std::nullopt;
   }
 
-  static CommandAnswer answer(const json::Value& value) { return json::write_value(value); }
+  static CommandAnswer answer(const json::Value& value) { return json::write_compact(value); }
 
   Result<std::uint32_t> load(const std::string& path_text) {
     // Held through the reading of the file, so that overlapping openings of one path create

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 namespace fuelog::json {
 namespace {
@@ -43,6 +44,14 @@ struct BoundedText {
   void append(std::size_t count, char c) {
     if (keeps(count)) text.append(count, c);
   }
+};
+
+// The text without its layout: no line feeds, no indentation, no space after a key's colon.
+struct CompactText {
+  std::string text;
+  void push_back(char c) { text.push_back(c); }
+  void append(std::string_view more) { text.append(more); }
+  void append(std::size_t count, char c) { text.append(count, c); }
 };
 
 template <typename Out, typename Integer>
@@ -142,6 +151,15 @@ void append_newline_and_indent(Out& out, std::size_t depth) {
   out.append(depth * 2, ' ');
 }
 
+void append_newline_and_indent(CompactText& /*out*/, std::size_t /*depth*/) {}
+
+template <typename Out>
+void append_key_separator(Out& out) {
+  out.append(std::string_view(": "));
+}
+
+void append_key_separator(CompactText& out) { out.push_back(':'); }
+
 // depth is the depth of the value itself: members of a value at depth d stand at depth d + 1.
 template <typename Out>
 void append_value(Out& out, const Value& value, std::size_t depth);
@@ -171,7 +189,7 @@ void append_container(Out& out, const Members& members, std::size_t depth, std::
 template <typename Out>
 void append_member(Out& out, std::string_view key, const Value& value, std::size_t depth) {
   append_string(out, key);
-  out.append(std::string_view(": "));
+  append_key_separator(out);
   append_value(out, value, depth);
 }
 
@@ -236,10 +254,16 @@ WrittenMember write_member(std::string_view key, const Value& value, std::size_t
   return {out.bytes, std::move(out.text)};
 }
 
-std::string write_value(const Value& value, std::size_t depth) {
+std::string write_value(const Value& value) {
   std::string out;
-  append_value(out, value, depth);
+  append_value(out, value, 0);
   return out;
+}
+
+std::string write_compact(const Value& value) {
+  CompactText out;
+  append_value(out, value, 0);
+  return std::move(out.text);
 }
 
 std::size_t written_size(const Value& value, std::size_t depth) {

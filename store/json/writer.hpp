@@ -35,9 +35,12 @@ using WrittenMembers = std::map<std::string, std::string, std::less<>>;
 // where it holds one for the member's key, which must then be the form of that member's value.
 std::string write_document(const Object& members, const WrittenMembers& written);
 
-// One value laid out as it would be at `depth` (its first line not indented); used for the
-// answers of store commands.
-std::string write_value(const Value& value, std::size_t depth = 0);
+// One value laid out as it would be at depth 0.
+std::string write_value(const Value& value);
+
+// One value without any layout: the answers of store commands, which only a program reads and
+// which may carry a whole database.
+std::string write_compact(const Value& value);
 
 // The number of bytes that `value` takes when written at `depth` (the store's own members
 // stand at depth 1), counted without building the text.

@@ -60,7 +60,7 @@ TEST_F(CommandArgumentsTest, AMistakeLosesNothingAlreadyStored) {
   const std::string rid = std::to_string(load("s.json"));
   ok("set", R"({"rid":)" + rid + R"(,"key":"k","value":"kept"})");
   fails("set", R"({"rid":)" + rid + R"(,"key":"k"})");
-  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"k"})"), "[\n  \"kept\",\n  true\n]");
+  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"k"})"), "[\"kept\",true]");
 }
 
 }  // namespace

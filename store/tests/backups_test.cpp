@@ -86,7 +86,7 @@ TEST_F(Backups, AnUnusableHistoryFileOpensWithItsNewestBackup) {
   fs::create_directories(data_ / "history");
   write_file(data_ / month, R"({"days": [)");
   const std::string rid = std::to_string(load(month));
-  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"days"})"), "[\n  [\n    \"yesterday's\"\n  ],\n  true\n]");
+  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"days"})"), "[[\"yesterday's\"],true]");
   const auto notices = recovery_notices();
   ASSERT_EQ(notices.size(), 1U);
   EXPECT_EQ(notices[0].path, data_ / month);
@@ -161,7 +161,7 @@ TEST_F(Backups, AnUnusableFileOpensWithTheNewestBackupThatParses) {
   write_file(data_ / "foods.json", broken);
 
   const std::string rid = std::to_string(load("foods.json"));
-  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"foods"})"), "[\n  \"yesterday's foods\",\n  true\n]");
+  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"foods"})"), "[\"yesterday's foods\",true]");
   EXPECT_TRUE(logged(LogLevel::warning, "backup " + backup("2026-03-13") + " does not parse"));
   EXPECT_TRUE(logged(LogLevel::warning, "store file " + data_ / "foods.json" + " does not parse ("));
   EXPECT_TRUE(logged(LogLevel::warning, "); the store opens with its backup of 2026-03-12 (" + backup("2026-03-12") + ")"));
@@ -190,7 +190,7 @@ TEST_F(Backups, AFileThatCannotBeReadOpensWithItsBackupAndIsGivenASecondNameUnre
   fs::permissions(data_ / "foods.json", fs::perms(0600));
   file_system_->fail(SaveStep::read, EIO, data_ / "foods.json");
   const std::string rid = std::to_string(load("foods.json"));
-  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"foods"})"), "[\n  \"yesterday's foods\",\n  true\n]");
+  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"foods"})"), "[\"yesterday's foods\",true]");
   const auto notices = recovery_notices();
   ASSERT_EQ(notices.size(), 1U);
   ASSERT_TRUE(notices[0].kept_aside_as.has_value());

@@ -43,7 +43,7 @@ protected:
           const std::string value = std::to_string(round);
           EXPECT_TRUE(call(*service_, "set", "{\"rid\":" + rid + ",\"key\":" + key + ",\"value\":" + value + "}").has_value());
           const auto got = call(*service_, "get", "{\"rid\":" + rid + ",\"key\":" + key + "}");
-          EXPECT_EQ(*got, "[\n  " + value + ",\n  true\n]") << "no other thread writes this key";
+          EXPECT_EQ(*got, "[" + value + ",true]") << "no other thread writes this key";
           EXPECT_TRUE(call(*service_, "has", "{\"rid\":" + rid + ",\"key\":" + key + "}").has_value());
           if (round % 3 == 0) {
             EXPECT_TRUE(call(*service_, "save", "{\"rid\":" + rid + "}").has_value());
@@ -62,7 +62,7 @@ protected:
       const json::Object on_disk = parsed_file(data_ / name);
       for (const auto& [key, value] : on_disk) {
         const auto answer = call(*service_, "get", "{\"rid\":" + rid + ",\"key\":" + json::write_value(json::Value(key)) + "}");
-        EXPECT_EQ(*answer, json::write_value(json::Value(json::Array{value, json::Value(true)})));
+        EXPECT_EQ(*answer, json::write_compact(json::Value(json::Array{value, json::Value(true)})));
       }
     }
   }

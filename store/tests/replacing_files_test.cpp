@@ -52,7 +52,7 @@ TEST_F(ReplacingFiles, AStoreOpenedAgainAfterClosingReadsTheNewFile) {
   ASSERT_TRUE(service().save_and_close([](const std::string&) { return true; }));
   write_file(data_ / "foods.json", R"({"foods": ["imported"]})");
   const std::string again = std::to_string(load("foods.json"));
-  EXPECT_EQ(ok("get", R"({"rid":)" + again + R"(,"key":"foods"})"), "[\n  [\n    \"imported\"\n  ],\n  true\n]");
+  EXPECT_EQ(ok("get", R"({"rid":)" + again + R"(,"key":"foods"})"), "[[\"imported\"],true]");
 }
 
 TEST_F(ReplacingFiles, AFailedSaveKeepsEveryStoreOpenAndSaysWhy) {
@@ -63,7 +63,7 @@ TEST_F(ReplacingFiles, AFailedSaveKeepsEveryStoreOpenAndSaysWhy) {
   ASSERT_FALSE(closed);
   EXPECT_NE(closed.error().find("foods.json"), std::string::npos) << closed.error();
   file_system_->stop_failing();
-  EXPECT_EQ(ok("get", R"({"rid":)" + foods + R"(,"key":"foods"})"), "[\n  [\n    \"held\"\n  ],\n  true\n]");
+  EXPECT_EQ(ok("get", R"({"rid":)" + foods + R"(,"key":"foods"})"), "[[\"held\"],true]");
 }
 
 TEST(PosixFileSystem, ListsADirectoryWithoutDotEntries) {

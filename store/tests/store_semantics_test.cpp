@@ -35,9 +35,9 @@ TEST_F(StoreSemantics, ListAnswersTheSortedStoreFilesDirectlyInAFolderOfTheDataD
   write_file(data_ / "foods.json", "{}");
   const auto before = directory_entries(data_ / "history");
 
-  EXPECT_EQ(ok("list", R"({"path":"history"})"), "[\n  \"2026-02.json\",\n  \"2026-12.json\",\n  \"linked.json\"\n]");
-  EXPECT_EQ(ok("list", R"({"path":"./history//deeper/"})"), "[\n  \"2026-01.json\"\n]");
-  EXPECT_EQ(ok("list", R"({"path":""})"), "[\n  \"foods.json\"\n]");
+  EXPECT_EQ(ok("list", R"({"path":"history"})"), "[\"2026-02.json\",\"2026-12.json\",\"linked.json\"]");
+  EXPECT_EQ(ok("list", R"({"path":"./history//deeper/"})"), "[\"2026-01.json\"]");
+  EXPECT_EQ(ok("list", R"({"path":""})"), "[\"foods.json\"]");
   EXPECT_EQ(ok("list", R"({"path":"not-yet"})"), "[]") << "a missing folder holds none";
   EXPECT_EQ(fails("list", R"({"path":"foods.json"})"), "Not a directory (os error 20)");
 
@@ -68,7 +68,7 @@ TEST_F(StoreSemantics, TheFileIsReadOnlyAtTheFirstOpening) {
   const auto id = load("foods.json");
   write_file(data_ / "foods.json", R"({"foods": "changed by another program"})");
   EXPECT_EQ(load("foods.json"), id);
-  EXPECT_EQ(ok("get", R"({"rid":)" + std::to_string(id) + R"(,"key":"foods"})"), "[\n  [\n    1,\n    2\n  ],\n  true\n]");
+  EXPECT_EQ(ok("get", R"({"rid":)" + std::to_string(id) + R"(,"key":"foods"})"), "[[1,2],true]");
   ok("save", R"({"rid":)" + std::to_string(id) + "}");
   EXPECT_EQ(parsed_file(data_ / "foods.json").at("foods"), json::Value(json::Array{json::Value(1), json::Value(2)}))
       << "the save overwrites the other program's change";
@@ -77,8 +77,8 @@ TEST_F(StoreSemantics, TheFileIsReadOnlyAtTheFirstOpening) {
 TEST_F(StoreSemantics, GetAndHasTellAbsentKeysFromNullValues) {
   const std::string rid = std::to_string(load("s.json"));
   ok("set", R"({"rid":)" + rid + R"(,"key":"nothing","value":null})");
-  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"absent"})"), "[\n  null,\n  false\n]");
-  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"nothing"})"), "[\n  null,\n  true\n]");
+  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"absent"})"), "[null,false]");
+  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"nothing"})"), "[null,true]");
   EXPECT_EQ(ok("has", R"({"rid":)" + rid + R"(,"key":"nothing"})"), "true");
   EXPECT_EQ(ok("has", R"({"rid":)" + rid + R"(,"key":"absent"})"), "false");
 }
@@ -88,7 +88,7 @@ TEST_F(StoreSemantics, ASetIsSeenThroughASecondOpening) {
   EXPECT_EQ(ok("set", R"({"rid":)" + first + R"(,"key":"targets","value":{"fats":64,"calories":1918}})"), "null");
   const std::string second = std::to_string(load("targets.json"));
   EXPECT_EQ(ok("get", R"({"rid":)" + second + R"(,"key":"targets"})"),
-            "[\n  {\n    \"calories\": 1918,\n    \"fats\": 64\n  },\n  true\n]");
+            "[{\"calories\":1918,\"fats\":64},true]");
   EXPECT_FALSE(std::filesystem::exists(data_ / "targets.json")) << "nothing is written before a save";
 }
 

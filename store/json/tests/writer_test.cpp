@@ -225,6 +225,15 @@ TEST(WriteValue, LaysOutNestedValuesFromDepthZero) {
   EXPECT_EQ(write_value(Value()), "null");
 }
 
+TEST(WriteCompact, LeavesOutOnlyTheLayout) {
+  // A text's own line feeds and spaces are kept, escaped as ever.
+  const Value nested(Array{1, Array{}, Object{{"a b", Array{true, Value("x\n y")}}, {"c", Object{}}}});
+  EXPECT_EQ(write_compact(nested), "[1,[],{\"a b\":[true,\"x\\n y\"],\"c\":{}}]");
+  const auto compact = parse_object("{\"v\":" + write_compact(nested) + "}");
+  ASSERT_TRUE(compact.has_value());
+  EXPECT_EQ(compact->at("v"), nested);
+}
+
 TEST(WrittenSize, CountsTheIndentationOfTheValuesDepth) {
   const Value nested(Array{1, Array{}, Object{{"a", Array{true}}}});
   const std::size_t at_depth_zero = write_value(nested).size();
