@@ -164,13 +164,16 @@ function createOperations(dispatch: (action: AppAction) => void, { diary, latest
 async function loadStoredState(dispatch: (action: AppAction) => void, diary: Diary): Promise<void> {
   await initializeStorage();
 
-  // The three files are read at once and taken in one go: a screen drawn with part of them would
-  // be laid out and painted beneath the overlay, only to be drawn again when the rest arrives.
-  const [foods, { meals, outcome }, dailyTargets] = await Promise.all([loadFoods(), loadTodayMeals(), loadDailyTargets()]);
-  // Taken even when empty: the list stands for what the file held, which is written back as it was.
-  dispatch({ type: 'foodsLoaded', foods });
+  // The three files are asked for at once. The day is taken as soon as it is there: while a large
+  // food database is still on its way, the screen beneath the overlay is laid out with the day's
+  // entries (a first layout of entries is slow, for the lookups of their fonts), instead of
+  // after the foods have come. The home screen shows no food of the database.
+  const loadingFoods = loadFoods();
+  const [{ meals, outcome }, dailyTargets] = await Promise.all([loadTodayMeals(), loadDailyTargets()]);
   dispatch({ type: 'mealsReplaced', meals });
   dispatch({ type: 'dailyTargetsLoaded', dailyTargets });
+  // Taken even when empty: the list stands for what the file held, which is written back as it was.
+  dispatch({ type: 'foodsLoaded', foods: await loadingFoods });
   if (outcome === 'merged') await saveTodayMeals(meals);
   dispatch({ type: 'loadingFinished' });
 
