@@ -45,14 +45,13 @@ export interface SpawnOptions {
 }
 
 /** The user that root's tests run an unprivileged program as. */
-export const unprivilegedUser = { uid: 65534, gid: 65534 };
+const unprivilegedUser = { uid: 65534, gid: 65534 };
 
 /** Whether this process runs as root, whose reads and writes no permission bit stops. */
-export const runningAsRoot = process.getuid?.() === 0;
+const runningAsRoot = process.getuid?.() === 0;
 
-/** Hands everything under `path` to the unprivileged user (when the tests run as root). */
-export function giveToUnprivilegedUser(path: string): void {
-  if (!runningAsRoot) return;
+/** Hands everything under `path` to the unprivileged user. */
+function giveToUnprivilegedUser(path: string): void {
   const give = (entry: string) => {
     chownSync(entry, unprivilegedUser.uid, unprivilegedUser.gid);
     if (statSync(entry).isDirectory()) for (const name of readdirSync(entry)) give(join(entry, name));
