@@ -74,6 +74,7 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
     async (user) => {
       await screen.findByRole('link', { name: /^Sat 14 Mar/ }, { timeout: 20_000 });
       await user.click(screen.getByText('The figures as a table'));
+      await screen.findByRole('table', { name: 'Calories per day, last 7 days' });
     },
   ],
   ['a past day', '/history/2026-03-14', history, shown('Saturday 14 March 2026')],

@@ -166,7 +166,7 @@ async function openHistoryFirstTime(probe: PageProbe): Promise<SizeFigures['firs
 /** Waits until the trends of the longest range have read their months, as they do once History is shown. */
 async function longestRangeRead(probe: PageProbe): Promise<void> {
   await probe.page.click('.trends .segmented button', '90 days');
-  await probe.page.waitFor('the 90 days of the trend', "return document.querySelectorAll('.trend-table tbody tr').length === 90");
+  await probe.page.waitFor('the 90 days of the trend', "return / 90 days/.test(document.querySelector('.trend-average')?.textContent ?? '')");
   await probe.page.click('.trends .segmented button', '7 days');
 }
 

@@ -101,6 +101,7 @@ describe('axe-core in the real web view', () => {
     await page.waitFor('the past day in the list', "return !!document.querySelector('.past-day-link') && !!document.querySelector('.trend-chart')");
     await check(page, 'history');
     await page.click('.trend-figures summary');
+    await page.waitFor('the figures as a table', "return !!document.querySelector('.trend-table tbody tr')");
     await check(page, 'history-figures');
     await page.click('.past-day-link');
     await page.waitFor('the past day', "return !!document.querySelector('.past-day-screen .daily-summary')");

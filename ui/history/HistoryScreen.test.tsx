@@ -91,6 +91,7 @@ describe('the History screen', () => {
       },
     });
     const trends = screen.getByRole('region', { name: 'Trends' });
+    await user.click(await within(trends).findByText('The figures as a table'));
     const table = await within(trends).findByRole('table', { name: 'Calories per day, last 7 days' });
     expect(rowsOf(table)).toEqual([
       ['Mon 9 Mar', 'No record', '—'],
@@ -118,7 +119,7 @@ describe('the History screen', () => {
   it('says when there are no past days yet, and opens no month file that is not there', async () => {
     const { bridge } = await showHistory({});
     expect(await screen.findByText('No past days yet. Reset Day keeps each day here.')).toBeInTheDocument();
-    await screen.findByRole('table', { name: 'Calories per day, last 7 days' });
+    await screen.findByText('No records in the last 7 days.');
     expect(bridge.commandLog().filter((line) => line.includes('history'))).toEqual(['store.list history']);
   });
 

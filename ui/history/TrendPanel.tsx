@@ -1,4 +1,4 @@
-import { useId } from 'react';
+import { useId, useState } from 'react';
 import { shortDateText } from '../../nutrition/calendarDates';
 import type { CalendarDate } from '../../nutrition/calendarDates';
 import type { Trend, TrendMacro } from '../../nutrition/trends';
@@ -48,10 +48,7 @@ export function TrendPanel({ trend, range, macro, today, onRange, onMacro }: Tre
         <>
           <TrendChart trend={trend} />
           <p className="trend-average">{averageText(trend)}</p>
-          <details className="trend-figures">
-            <summary>The figures as a table</summary>
-            <TrendTable trend={trend} today={today} />
-          </details>
+          <TrendFigures trend={trend} today={today} />
         </>
       )}
     </section>
@@ -62,6 +59,21 @@ function averageText(trend: Trend): string {
   if (trend.average === null) return `No records in the last ${trend.days.length} days.`;
   const days = `${trend.daysWithRecords} of ${trend.days.length} days`;
   return `Average ${trendFigureText(trend.macro, trend.average)} over the ${days} that have records; days without a record are gaps.`;
+}
+
+/**
+ * The figures as a table under a disclosure. Its rows are built only while it is open: closed,
+ * they are neither shown nor reachable, and building ninety of them on every change of range
+ * would only delay the chart's next frame.
+ */
+function TrendFigures({ trend, today }: { trend: Trend; today: CalendarDate }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <details className="trend-figures" onToggle={(event) => setOpen(event.currentTarget.open)}>
+      <summary>The figures as a table</summary>
+      {open && <TrendTable trend={trend} today={today} />}
+    </details>
+  );
 }
 
 function TrendTable({ trend, today }: { trend: Trend; today: CalendarDate }) {
