@@ -3,7 +3,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { datesEndingWith, monthOf } from '../../nutrition/calendarDates';
 import type { CalendarDate, CalendarMonth } from '../../nutrition/calendarDates';
 import { trendOf } from '../../nutrition/trends';
-import type { TrendMacro } from '../../nutrition/trends';
+import type { Trend, TrendMacro } from '../../nutrition/trends';
 import { useDiary, useDiaryView } from '../../state/DiaryContext';
 import { useToday } from '../day/useToday';
 import { PastDayList } from './PastDayList';
@@ -52,11 +52,20 @@ export function HistoryScreen() {
     };
   }, [diary, today, rangeRead]);
 
+  // Each trend is worked out once from the months read so far: switching back to a range or a
+  // figure shows it again without going through its days anew.
+  const knownTrends = useMemo(() => new Map<string, Trend>(), [view.days, today]);
   const trend = useMemo(() => {
     if (!rangeRead) return null;
-    const records = rangeMonths.flatMap((month) => view.days.get(month) ?? []).map((day) => day.record);
-    return trendOf(records, macro, today, range);
-  }, [rangeRead, rangeMonths, view.days, macro, today, range]);
+    const key = `${range} ${macro}`;
+    let known = knownTrends.get(key);
+    if (known === undefined) {
+      const records = rangeMonths.flatMap((month) => view.days.get(month) ?? []).map((day) => day.record);
+      known = trendOf(records, macro, today, range);
+      knownTrends.set(key, known);
+    }
+    return known;
+  }, [rangeRead, rangeMonths, view.days, knownTrends, macro, today, range]);
 
   const showMore = useCallback(() => setShownMonths((shown) => shown + 1), []);
 

@@ -17,13 +17,7 @@ const PLOT_HEIGHT = HEIGHT - TOP - BOTTOM;
 export function TrendChart({ trend }: { trend: Trend }) {
   const titleId = useId();
   const descriptionId = useId();
-  const slot = WIDTH / trend.days.length;
-  const barWidth = Math.max(1, slot * 0.7);
-  const highest = Math.max(
-    1,
-    ...trend.days.flatMap((day) => [day.value ?? 0, day.target ?? 0]),
-  );
-  const y = (value: number) => TOP + PLOT_HEIGHT * (1 - Math.max(0, value) / (highest * 1.1));
+  const { axis, bars, target, average, description } = drawingOf(trend);
 
   return (
     <svg
@@ -35,15 +29,42 @@ export function TrendChart({ trend }: { trend: Trend }) {
       preserveAspectRatio="none"
     >
       <title id={titleId}>{trendTitle(trend)}</title>
-      <desc id={descriptionId}>{chartDescription(trend)}</desc>
-      <line className="trend-axis" x1={0} x2={WIDTH} y1={y(0)} y2={y(0)} />
-      <path className={`trend-bars ${trend.macro}`} d={barsPath(trend, slot, barWidth, y)} />
-      <path className="trend-target" d={stepLine(trend, slot, y)} />
-      {trend.average !== null && (
-        <line className="trend-average-line" x1={0} x2={WIDTH} y1={y(trend.average)} y2={y(trend.average)} />
-      )}
+      <desc id={descriptionId}>{description}</desc>
+      <line className="trend-axis" x1={0} x2={WIDTH} y1={axis} y2={axis} />
+      <path className={`trend-bars ${trend.macro}`} d={bars} />
+      <path className="trend-target" d={target} />
+      {average !== null && <line className="trend-average-line" x1={0} x2={WIDTH} y1={average} y2={average} />}
     </svg>
   );
+}
+
+interface Drawing {
+  axis: number;
+  bars: string;
+  target: string;
+  average: number | null;
+  description: string;
+}
+
+// A trend is shown again each time its range or figure is chosen again; it is drawn once.
+const drawings = new WeakMap<Trend, Drawing>();
+
+function drawingOf(trend: Trend): Drawing {
+  const known = drawings.get(trend);
+  if (known !== undefined) return known;
+  const slot = WIDTH / trend.days.length;
+  const barWidth = Math.max(1, slot * 0.7);
+  const highest = Math.max(1, ...trend.days.flatMap((day) => [day.value ?? 0, day.target ?? 0]));
+  const y = (value: number) => TOP + PLOT_HEIGHT * (1 - Math.max(0, value) / (highest * 1.1));
+  const drawing = {
+    axis: y(0),
+    bars: barsPath(trend, slot, barWidth, y),
+    target: stepLine(trend, slot, y),
+    average: trend.average === null ? null : y(trend.average),
+    description: chartDescription(trend),
+  };
+  drawings.set(trend, drawing);
+  return drawing;
 }
 
 /**
