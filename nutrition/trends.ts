@@ -52,28 +52,11 @@ export function trendOf(
     if (ofDate === undefined) return { date, value: null, target };
     const lastEnded = ofDate.reduce((latest, record) => (record.endedAt > latest.endedAt ? record : latest));
     target = lastEnded.targets[macro];
-    const totals = ofDate.length === 1 ? totalsOfRecord(ofDate[0]) : dayTotals(ofDate.flatMap((record) => record.meals));
-    return { date, value: totals[macro], target };
+    return { date, value: dayTotals(ofDate.flatMap((record) => record.meals))[macro], target };
   });
 
   const values = days.flatMap((day) => (day.value === null ? [] : [day.value]));
   const round = macro === 'calories' ? roundCalories : roundAmount;
   const average = values.length === 0 ? null : round(values.reduce((sum, value) => sum + value, 0) / values.length);
   return { macro, days, average, daysWithRecords: values.length };
-}
-
-/**
- * Each record's totals, summed once for as long as the record lives: every change of range or
- * figure reads the same records again. Records are never changed in place; a changed day is a
- * new record.
- */
-const recordTotals = new WeakMap<DayRecord, MacroTotals>();
-
-function totalsOfRecord(record: DayRecord): MacroTotals {
-  let totals = recordTotals.get(record);
-  if (totals === undefined) {
-    totals = dayTotals(record.meals);
-    recordTotals.set(record, totals);
-  }
-  return totals;
 }
