@@ -301,6 +301,12 @@ int run(int argc, char** argv) {
                                 std::cout, std::cerr);
   }
 
+  // The window is one web view painted in software plus a menu bar, so GTK draws it with
+  // cairo too: its GL renderer would only upload the view's pixels and draw them again each
+  // frame, and without a GPU it does so through a software GL that spends a whole core while
+  // the view animates (an overlay scroll bar fading out takes seconds). Set before GTK
+  // starts, and only where the user has not chosen a renderer.
+  g_setenv("GSK_RENDERER", "cairo", FALSE);
   // Without a display nothing can be shown; say so instead of letting GTK abort.
   if (!gtk_init_check()) {
     print_fatal("no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY reaches one)");
