@@ -107,11 +107,13 @@ export function useRowWindow<T extends object>(items: readonly T[], options: Row
   const heldAnchor = useRef<Anchor | null>(null);
 
   const offsets = windowed ? heights.offsetsOf(items) : null;
+  const range = offsets === null ? null : rowsInView(offsets, shown.top, shown.height, overscan);
+  const first = range?.first ?? 0;
+  const end = range?.end ?? items.length;
   const pieces = useMemo(() => {
     if (offsets === null) return allRows(items.length);
-    const range = rowsInView(offsets, shown.top, shown.height, overscan);
-    return rowPieces(createdPositions(range, kept, items.length), offsets);
-  }, [offsets, items.length, shown, overscan, kept]);
+    return rowPieces(createdPositions({ first, end }, kept, items.length), offsets);
+  }, [offsets, items.length, first, end, kept]);
 
   useEffect(() => {
     const element = viewElement.current;
@@ -157,7 +159,11 @@ export function useRowWindow<T extends object>(items: readonly T[], options: Row
       setMeasures((count) => count + 1);
     }
     const height = scroller.height();
-    if (top !== shown.top || height !== shown.height) setShown({ top, height });
+    if (top === shown.top && height === shown.height) return;
+    // A view that lies elsewhere than rendered for, but over the same rows (a list below the
+    // page's top, first shown), needs no render of its own: the rows created are already right.
+    const inView = rowsInView(offsets, top, height, overscan);
+    if (learnt || inView.first !== first || inView.end !== end) setShown({ top, height });
   });
 
   const viewRef = useCallback((element: HTMLElement | null) => {

@@ -1,14 +1,15 @@
 import { memo, useRef, type RefCallback } from 'react';
 import type { Food } from '../../nutrition/records';
 import { formatAmount, numberText } from '../../nutrition/numberRules';
-import { RowHeights } from '../lists/rowWindow';
+import { isWindowed, RowHeights } from '../lists/rowWindow';
 import { useRowWindow, type ListView } from '../lists/useRowWindow';
-import { useSteadyColumns } from '../lists/useSteadyColumns';
+import { ColumnWidths, useSteadyColumns } from '../lists/useSteadyColumns';
 
 const COLUMN_HEADERS = ['Name', 'Unit', 'Macro Per', 'Protein', 'Carbs', 'Fats', 'Calories', ''] as const;
 const PAGE: ListView = { kind: 'page' };
 // A row with one line of text: 1rem of padding above and below a 1.6 line at .95rem, and its 1px line.
 const ROW_HEIGHTS = new RowHeights<Food>(57);
+const COLUMN_WIDTHS = new ColumnWidths();
 // Rows are created in the scroll event, before the scrolled page is painted, so a few beyond
 // each edge suffice: enough for Tab to find the next row's buttons before the view follows it.
 const ROWS_BEYOND_VIEW = 4;
@@ -26,10 +27,12 @@ interface FoodTableProps {
  * then tells assistive technology its whole size and each row's place in it.
  */
 export function FoodTable({ foods, onEdit, onDelete }: FoodTableProps) {
-  const rows = useRowWindow(foods, { view: PAGE, overscan: ROWS_BEYOND_VIEW, heights: ROW_HEIGHTS });
   const table = useRef<HTMLTableElement>(null);
+  // Before the rows are measured, so that columns fixed at an earlier showing are set before
+  // the first layout.
+  useSteadyColumns(table, isWindowed(foods.length), COLUMN_WIDTHS);
+  const rows = useRowWindow(foods, { view: PAGE, overscan: ROWS_BEYOND_VIEW, heights: ROW_HEIGHTS });
   const windowed = rows.windowed;
-  useSteadyColumns(table, windowed);
 
   return (
     <table
