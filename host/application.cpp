@@ -23,6 +23,7 @@
 #include "host/core/menu_model.hpp"
 #include "host/core/recovery_text.hpp"
 #include "host/core/save_failure_text.hpp"
+#include "host/core/software_drawing.hpp"
 #include "host/exchange_menu.hpp"
 #include "host/exit_signals.hpp"
 #include "host/g_object_ptr.hpp"
@@ -301,12 +302,16 @@ int run(int argc, char** argv) {
                                 std::cout, std::cerr);
   }
 
-  // The window is one web view painted in software plus a menu bar, so GTK draws it with
-  // cairo too: its GL renderer would only upload the view's pixels and draw them again each
-  // frame, and without a GPU it does so through a software GL that spends a whole core while
-  // the view animates (an overlay scroll bar fading out takes seconds). Set before GTK
-  // starts, and only where the user has not chosen a renderer.
-  g_setenv("GSK_RENDERER", "cairo", FALSE);
+  // Before GTK and the engine start, which read these as they do (host/core/software_drawing.hpp
+  // says why).
+  const EnvironmentLookup environment = [](std::string_view name) -> std::optional<std::string> {
+    const char* value = g_getenv(std::string(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  };
+  for (const auto& [name, value] : software_drawing_settings(environment, gtk_get_minor_version())) {
+    g_setenv(name.c_str(), value.c_str(), TRUE);
+  }
   // Without a display nothing can be shown; say so instead of letting GTK abort.
   if (!gtk_init_check()) {
     print_fatal("no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY reaches one)");

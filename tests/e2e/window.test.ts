@@ -1,16 +1,18 @@
-import { rmSync } from 'node:fs';
+import { readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import {
   type Display,
   makeHome,
   PageDriver,
+  pixelsOfColour,
   poll,
   programEnvironment,
   programPath,
   type RunningProgram,
   startDisplay,
   startProgram,
+  screenshotPixels,
   startWebDriver,
 } from '../../testing/program/harness';
 
@@ -65,6 +67,24 @@ describe('the main window', () => {
     // The keys did reach the page, and nothing zoomed.
     expect(after.keys).toEqual(expect.arrayContaining(['ctrl++', 'ctrl+=', 'ctrl+-']));
     expect(after.size).toEqual([800, 600, 1]);
+  });
+
+  // GTK's own set-up of GL is what loads a GLX vendor library into the window's process (the
+  // engine's probe of the display loads EGL alone, whatever GTK does).
+  const gtkSetUpGl = (pid: number) => /\/lib(GLX_\w+|xcb-glx)\.so/.test(readFileSync(`/proc/${pid}/maps`, 'utf8'));
+
+  test.each<{ chosen: string; environment: Record<string, string>; gl: boolean }>([
+    { chosen: 'nothing chosen', environment: {}, gl: false },
+    { chosen: 'the user chose the GL renderer', environment: { GSK_RENDERER: 'gl' }, gl: true },
+  ])('paints the page, setting up GL only where the user chose a renderer that needs it ($chosen)', async ({ environment, gl }) => {
+    app = await startProgram({ display, environment });
+    await new PageDriver(app, display).loaded();
+    const background = 0xf2f5f8;
+    await poll('the page\'s background painted in the window', () =>
+      pixelsOfColour(screenshotPixels(display.windowScreenshot('Fuelog')), background) > 200 * 200 || undefined,
+    );
+    expect(gtkSetUpGl(app.program.pid!)).toBe(gl);
+    expect(app.program.stderr).not.toMatch(/hardware acceleration/);
   });
 
   test('takes part when WebKitWebDriver starts it itself from the browser options', async () => {
