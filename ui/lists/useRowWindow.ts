@@ -143,7 +143,10 @@ export function useRowWindow<T extends object>(items: readonly T[], options: Row
     if (element === null || offsets === null) return;
     const scroller = scrollerOf(view, element);
     if (heldAnchor.current !== null) {
-      scroller.scrollBy(scrollTopFor(offsets, heldAnchor.current) - scroller.top());
+      const delta = scrollTopFor(offsets, heldAnchor.current) - scroller.top();
+      // Only where it moves: a scroll, even one of no distance, stops a scroll under way (the
+      // End key's is animated), which would then end short of where it was going.
+      if (delta !== 0) scroller.scrollBy(delta);
       heldAnchor.current = null;
     }
     let learnt = false;
