@@ -32,7 +32,9 @@
 #include "host/post_to_main.hpp"
 #include "host/signal_connection.hpp"
 #include "host/web_engine.hpp"
+#include "exchange/data_set.hpp"
 #include "store/data_directory.hpp"
+#include "store/json/writer.hpp"
 #include "store/store_service.hpp"
 
 namespace fuelog::host {
@@ -152,6 +154,7 @@ private:
       });
     };
     store_ = std::make_unique<store::StoreService>(std::move(options));
+    open_data_files_early();
     exchange_menu_ = std::make_unique<ExchangeMenu>(*store_, data_directory,
                                                     [this] { return window_.get(); });
 
@@ -176,6 +179,20 @@ private:
       return fail(kExitFatalStartup, "the menu bar could not be built: " + installed.error());
     }
     menu_bar_ = *std::move(installed);
+  }
+
+  // The page's start opens the three data files before anything else. Opened now, on the
+  // store's workers, they are read while GTK and the web process start instead of while the
+  // page waits for them: ten thousand foods take some 30 ms to read and parse. The page's own
+  // opening then finds each open and gets its id, as it would for a second opening; a file
+  // that needed its backup has been recovered by then and is told in the window as before.
+  void open_data_files_early() {
+    for (const exchange::DataFile& file : {exchange::kFoodsFile, exchange::kMealsFile, exchange::kTargetsFile}) {
+      json::Object arguments;
+      arguments.emplace("path", std::string(file.name));
+      store_->submit(store::StoreCommand::load, json::write_compact(json::Value(std::move(arguments))),
+                     [](const store::CommandAnswer&) {});
+    }
   }
 
   // Emitted once when the loop is ready, and again in this first instance whenever the
