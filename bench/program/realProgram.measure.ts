@@ -220,30 +220,34 @@ test.runIf(parts.has('add'))('adding one entry, with 60 and 500 entries shown ag
       { interaction: 'add one entry through the dialog', atScale: '60 entries shown', against: '4 entries' },
       added,
     );
-    figure('  60 entries: of that, the meals leaving inert, alone', await inertToggles(contenders.scale, rounds), 'ms');
-    figure('  4 entries: of that, the meals leaving inert, alone', await inertToggles(contenders.small, rounds), 'ms');
-    line('  with 500 entries shown, which no real day has (inert stays behind dialogs):');
+    figure('  60 entries: of that, the meals let go by the dialog, alone', await mealsLetGo(contenders.scale, rounds), 'ms');
+    figure('  4 entries: of that, the meals let go by the dialog, alone', await mealsLetGo(contenders.small, rounds), 'ms');
+    line('  with 500 entries shown, which no real day has (their controls stay inert behind dialogs):');
     figure('  500 entries: script', script(added.result.heavy), 'ms');
     ratio('  500 entries: click → second frame', second(added.result.heavy), second(added.result.small), 'ms');
-    figure('  of that: the meals leaving inert, alone', await inertToggles(contenders.heavy, rounds), 'ms');
+    figure('  of that: the meals let go by the dialog, alone', await mealsLetGo(contenders.heavy, rounds), 'ms');
   });
 });
 
 /**
- * What closing a dialog costs before anything else changes: the meals leave the inert state
- * that kept them from the keyboard while it was open, and the engine computes the style of
- * every element under them again. Measured alone, each toggle followed by a forced layout.
+ * What closing a dialog costs before anything else changes: the meals are let go as the dialog
+ * holds them (ui/modality/inertBackground.ts), their box shown to assistive technology again
+ * and each of their controls no longer inert, and the engine computes the style of what
+ * changed. Measured alone, each change followed by a forced layout.
  */
-async function inertToggles(probe: PageProbe, times: number): Promise<number[]> {
+async function mealsLetGo(probe: PageProbe, times: number): Promise<number[]> {
   const costs: number[] = [];
   for (let time = 0; time < times; time += 1) {
     costs.push(
       await probe.page.run<number>(
         `const meals = document.querySelector('.meals-container');
-         meals.setAttribute('inert', '');
+         const controls = [...meals.querySelectorAll('a[href], button, input, select, textarea, summary, [tabindex]')];
+         meals.setAttribute('aria-hidden', 'true');
+         for (const control of controls) control.setAttribute('inert', '');
          void document.body.offsetHeight;
          const start = performance.now();
-         meals.removeAttribute('inert');
+         meals.removeAttribute('aria-hidden');
+         for (const control of controls) control.removeAttribute('inert');
          void document.body.offsetHeight;
          return performance.now() - start;`,
       ),

@@ -202,11 +202,24 @@ describe('each dialog kind, worked with the keyboard alone', () => {
     const page = await start(data);
     await tabTo(page, "Lunch's \"Add food\"", "focused.matches('.meal-card:nth-of-type(2) .add-food-button')");
     expect(await openWithEnter(page, 'Add Food to Lunch')).toBe('the dialog');
+    // Behind it, no control takes focus, even when asked in a script, and every element is in a
+    // box hidden from assistive technology.
+    const behind = await page.run<{ controls: number; focused: string[]; unhidden: string[] }>(
+      `const overlay = document.querySelector('.modal-overlay');
+       const outside = [...document.body.querySelectorAll('*')].filter((element) => !overlay.contains(element) && !element.contains(overlay));
+       const controls = outside.filter((element) => element.matches('a[href], button, input, select, textarea, summary, [tabindex]'));
+       const focused = controls.filter((control) => { control.focus(); return document.activeElement === control; });
+       document.querySelector('.modal-content').focus();
+       return { controls: controls.length, focused: focused.map((control) => control.outerHTML),
+                unhidden: outside.filter((element) => !element.closest('[aria-hidden="true"], [inert]')).map((element) => element.tagName) };`,
+    );
+    expect(behind.controls).toBeGreaterThan(5);
+    expect(behind).toMatchObject({ focused: [], unhidden: [] });
     expect(await focusAfter(page, 'Tab', 6)).toEqual(['Close', 'Search Food:', 'Chicken Breast', 'Quantity (units):', 'Cancel', 'Close']);
     expect(await focusAfter(page, 'shift+Tab', 2)).toEqual(['Cancel', 'Quantity (units):']);
     await page.press('Escape');
     await closedWithFocusOnOpener(page);
-    expect(await page.run("return document.querySelectorAll('[inert]').length")).toBe(0);
+    expect(await page.run("return document.querySelectorAll('[inert], [aria-hidden=\"true\"], [data-behind-layer]').length")).toBe(0);
   });
 
   test('the reset confirmation: Enter does not open it twice, Escape leaves it, Cancel closes it', async () => {

@@ -124,9 +124,10 @@ describe('every dialog, worked with the keyboard', () => {
       expect(dialog).toHaveClass('modal-content');
       if (dialogCase.description !== undefined) expect(dialog).toHaveAccessibleDescription(dialogCase.description);
       expect(document.activeElement).toBe(dialog);
-      expect(container.querySelector('.app-header')!.closest('[inert]')).not.toBeNull();
-      expect(opener.closest('[inert]')).not.toBeNull();
-      expect(dialog.closest('[inert]')).toBeNull();
+      expect(container.querySelector('.app-header')!.closest('[aria-hidden="true"]')).not.toBeNull();
+      expect(opener).toHaveAttribute('inert');
+      expect(opener.closest('[aria-hidden="true"]')).not.toBeNull();
+      expect(dialog.closest('[inert], [aria-hidden="true"]')).toBeNull();
 
       const { stops } = dialogCase;
       expect(await tabsFrom(user, stops.length + 1)).toEqual([...stops, stops[0]]);
@@ -142,7 +143,7 @@ describe('every dialog, worked with the keyboard', () => {
         expect(screen.queryByRole('dialog')).toBeNull();
       }
       await vi.waitFor(() => expect(document.activeElement).toBe(opener));
-      expect(container.querySelector('[inert]')).toBeNull();
+      expect(container.querySelector('[inert], [aria-hidden="true"]')).toBeNull();
     },
   );
 
@@ -185,9 +186,12 @@ describe('the loading overlay', () => {
       </WithAppContext>
     );
     const { container, rerender } = render(shell(true));
-    expect(container.querySelector('.loading-overlay')).not.toHaveAttribute('inert');
-    expect(container.querySelector('.app-container')).toHaveAttribute('inert');
+    expect(container.querySelector('.loading-overlay')!.closest('[inert], [aria-hidden="true"]')).toBeNull();
+    expect(container.querySelector('.app-container')).toHaveAttribute('aria-hidden', 'true');
+    const links = [...container.querySelectorAll('.app-nav .nav-link')];
+    expect(links.length).toBeGreaterThan(0);
+    for (const link of links) expect(link).toHaveAttribute('inert');
     rerender(shell(false));
-    expect(container.querySelector('[inert]')).toBeNull();
+    expect(container.querySelector('[inert], [aria-hidden="true"]')).toBeNull();
   });
 });

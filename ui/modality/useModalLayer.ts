@@ -10,9 +10,10 @@ export interface ModalKeyboard {
 }
 
 /**
- * Makes the mounted layer modal for the keyboard: everything behind `layer` is inert, focus
- * moves to `dialog` itself (never to one of its fields), Tab and Shift-Tab cycle inside it,
- * and once it is gone focus goes back to the control that opened it.
+ * Makes the mounted layer modal for the keyboard: everything behind `layer` is held out of
+ * reach (inertBackground.ts), focus moves to `dialog` itself (never to one of its fields), Tab
+ * and Shift-Tab cycle inside it, and once it is gone focus goes back to the control that
+ * opened it.
  */
 export function useModalLayer(
   layer: RefObject<HTMLElement | null>,

@@ -142,7 +142,7 @@ describe('FoodDatabaseScreen', () => {
     const user = userEvent.setup();
 
     await user.click(screen.getByRole('button', { name: 'Delete' }));
-    await user.click(screen.getAllByRole('button', { name: 'Delete' })[1]);
+    await user.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Delete' }));
 
     await storedFoods(bridge, []);
     expect(bridge.fileValue('meals.json', 'meals')).toEqual(meals);
