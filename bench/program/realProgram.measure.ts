@@ -14,6 +14,7 @@
 import { performance } from 'node:perf_hooks';
 import { afterAll, beforeAll, test } from 'vitest';
 import { type Display, programPath, startDisplay } from '../../testing/program/harness';
+import { CONTROLS } from '../../ui/modality/inertBackground';
 import { figure, goal, heading, line, printGoals, ratio, rowsFrom, underLoad, type Load } from './figures';
 import { startToFirstScreen } from './firstScreen';
 import { largeDay, storeFiles } from './largeDay';
@@ -241,7 +242,7 @@ async function mealsLetGo(probe: PageProbe, times: number): Promise<number[]> {
     costs.push(
       await probe.page.run<number>(
         `const meals = document.querySelector('.meals-container');
-         const controls = [...meals.querySelectorAll('a[href], button, input, select, textarea, summary, [tabindex]')];
+         const controls = [...meals.querySelectorAll(arguments[0])];
          meals.setAttribute('aria-hidden', 'true');
          for (const control of controls) control.setAttribute('inert', '');
          void document.body.offsetHeight;
@@ -250,6 +251,7 @@ async function mealsLetGo(probe: PageProbe, times: number): Promise<number[]> {
          for (const control of controls) control.removeAttribute('inert');
          void document.body.offsetHeight;
          return performance.now() - start;`,
+        CONTROLS,
       ),
     );
   }

@@ -25,7 +25,7 @@ const markedBoxes = new Set<Element>();
 let watcher: MutationObserver | null = null;
 
 /** Every element that can take focus or a click of its own. */
-const CONTROLS =
+export const CONTROLS =
   'a[href], area[href], button, input, select, textarea, iframe, summary, audio[controls], video[controls], [tabindex], [contenteditable]';
 /** The mark of a held box, by which the style sheet blurs what lies behind a dialog. */
 export const HELD_BOX_MARK = 'data-behind-layer';
