@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/data_set.hpp"
 #include "host/application_icon.hpp"
 #include "host/automation.hpp"
 #include "host/core/asset_serving.hpp"
@@ -32,7 +33,6 @@
 #include "host/post_to_main.hpp"
 #include "host/signal_connection.hpp"
 #include "host/web_engine.hpp"
-#include "exchange/data_set.hpp"
 #include "store/data_directory.hpp"
 #include "store/json/writer.hpp"
 #include "store/store_service.hpp"
