@@ -200,6 +200,17 @@ BENCHMARK(service_set_and_save)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(service_set)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(service_save)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Whether a run ended in an error rather than with figures: the library's field for that was
+// renamed (`error_occurred` up to 1.7, `skipped` from 1.8 on).
+template <typename BenchmarkRun>
+bool run_failed(const BenchmarkRun& run) {
+  if constexpr (requires { run.skipped; }) {
+    return run.skipped != decltype(run.skipped){};
+  } else {
+    return run.error_occurred;
+  }
+}
+
 // Prints the usual table, then each benchmark's real time as a multiple of the baseline's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -209,7 +220,7 @@ public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+      if (run.run_type == Run::RT_Iteration && !run_failed(run)) {
         times_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
       }
     }

@@ -1,7 +1,5 @@
 #include "store/store_service.hpp"
 
-#include <asio/post.hpp>
-#include <asio/thread_pool.hpp>
 
 #include <condition_variable>
 #include <cstdint>
@@ -13,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "store/asio_timers.hpp"
 #include "store/backups.hpp"
 #include "store/command_arguments.hpp"
 #include "store/json/writer.hpp"
 #include "store/open_store.hpp"
 #include "store/store_file.hpp"
 #include "store/store_paths.hpp"
+#include "store/worker_pool.hpp"
 
 namespace fuelog::store {
 
@@ -28,7 +26,7 @@ struct StoreService::Impl {
       : options(std::move(service_options)),
         pool(options.worker_threads == 0 ? 1 : options.worker_threads),
         file_system(options.file_system ? options.file_system : std::make_shared<PosixFileSystem>()),
-        timers(options.timers ? options.timers : std::make_shared<AsioTimerFactory>(pool.get_executor())),
+        timers(options.timers ? options.timers : pool.timers()),
         settings{*file_system,
                  options.logger,
                  options.autosave_delay,
@@ -251,7 +249,7 @@ struct StoreService::Impl {
   }
 
   ServiceOptions options;
-  asio::thread_pool pool;
+  WorkerPool pool;
   std::shared_ptr<FileSystem> file_system;
   std::shared_ptr<TimerFactory> timers;
   SaveSettings settings;
@@ -273,7 +271,7 @@ StoreService::~StoreService() = default;
 
 void StoreService::submit(StoreCommand command, std::string arguments_json, AnswerCallback done) {
   const std::uint64_t ticket = impl_->begin_command();
-  asio::post(impl_->pool, [impl = impl_.get(), ticket, command,
+  impl_->pool.post([impl = impl_.get(), ticket, command,
                            arguments_json = std::move(arguments_json), done = std::move(done)] {
     CommandAnswer answer = impl->run(command, arguments_json);
     // The command's effect is complete here; delivering the answer is the caller's business.

@@ -1,5 +1,6 @@
 #include "host/core/tests/test_asset_table.hpp"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include <brotli/encode.h>
