@@ -6,14 +6,13 @@
 
 #include "exchange/data_set.hpp"
 #include "host/core/identity.hpp"
-#include "host/message_window.hpp"
 #include "host/post_to_main.hpp"
 
 namespace fuelog::host {
 
 namespace {
 
-enum Response : int { kResponseReplace = 1 };
+enum ConfirmButton : int { kCancel = 0, kReplace = 1 };
 
 std::string sentence(std::string text) {
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
@@ -31,11 +30,7 @@ ExchangeMenu::ExchangeMenu(store::StoreService& store, store::DataDirectoryResol
                            std::function<MainWindow*()> window)
     : store_(store), data_directory_(std::move(data_directory)), window_(std::move(window)) {}
 
-ExchangeMenu::~ExchangeMenu() {
-  chooser_response_.disconnect();
-  if (chooser_) gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(chooser_.get()));
-  close_message();
-}
+ExchangeMenu::~ExchangeMenu() = default;
 
 std::string_view ExchangeMenu::title_of(MenuAction action) {
   switch (action) {
@@ -61,32 +56,26 @@ bool ExchangeMenu::handles(MenuAction action) {
 
 void ExchangeMenu::perform(MenuAction action) {
   // One question at a time: a dialog already open is brought forward instead.
-  if (chooser_) {
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser_.get()));
-    return;
-  }
-  if (message_) {
-    gtk_window_present(GTK_WINDOW(message_.get()));
-    return;
-  }
+  if (chooser_.is_open()) return chooser_.present();
+  if (message_.is_open()) return message_.present();
   const auto now = std::chrono::system_clock::now();
   title_ = std::string(title_of(action));
   switch (action) {
     case MenuAction::ExportBackup:
-      return choose_file(GTK_FILE_CHOOSER_ACTION_SAVE, "_Export",
-                         suggested_file_name(ExportKind::Backup, now), "Fuelog backups (JSON)", "*.json",
+      return choose_file({FileRequest::Mode::save, title_, "_Export", suggested_file_name(ExportKind::Backup, now),
+                          "Fuelog backups (JSON)", "*.json"},
                          [this](const std::string& path) { export_to(ExportKind::Backup, path); });
     case MenuAction::ExportDaysCsv:
-      return choose_file(GTK_FILE_CHOOSER_ACTION_SAVE, "_Export",
-                         suggested_file_name(ExportKind::DaysCsv, now), "CSV files", "*.csv",
+      return choose_file({FileRequest::Mode::save, title_, "_Export", suggested_file_name(ExportKind::DaysCsv, now),
+                          "CSV files", "*.csv"},
                          [this](const std::string& path) { export_to(ExportKind::DaysCsv, path); });
     case MenuAction::ExportEntriesCsv:
-      return choose_file(GTK_FILE_CHOOSER_ACTION_SAVE, "_Export",
-                         suggested_file_name(ExportKind::EntriesCsv, now), "CSV files", "*.csv",
+      return choose_file({FileRequest::Mode::save, title_, "_Export",
+                          suggested_file_name(ExportKind::EntriesCsv, now), "CSV files", "*.csv"},
                          [this](const std::string& path) { export_to(ExportKind::EntriesCsv, path); });
     case MenuAction::ImportBackup:
-      return choose_file(GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "", "Fuelog backups (JSON)",
-                         "*.json", [this](const std::string& path) {
+      return choose_file({FileRequest::Mode::open, title_, "_Open", "", "Fuelog backups (JSON)", "*.json"},
+                         [this](const std::string& path) {
                            // Reading and checking a large file takes a moment; the window stays live.
                            std::thread([path, alive = std::weak_ptr<bool>(alive_), this] {
                              Result<exchange::Backup> backup = read_backup_file(path);
@@ -98,60 +87,20 @@ void ExchangeMenu::perform(MenuAction action) {
                            }).detach();
                          });
     case MenuAction::ImportFoodsCsv:
-      return choose_file(GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "", "CSV files", "*.csv",
+      return choose_file({FileRequest::Mode::open, title_, "_Open", "", "CSV files", "*.csv"},
                          [this](const std::string& path) { add_foods(path); });
     default: return;
   }
 }
 
-void ExchangeMenu::choose_file(GtkFileChooserAction mode, const std::string& accept,
-                               const std::string& suggested_name, const std::string& filter_name,
-                               const char* pattern, FileChosen chosen) {
+void ExchangeMenu::choose_file(FileRequest request, FileChosen chosen) {
   MainWindow* window = window_();
-  chooser_ = g_object_ptr<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
-      title_.c_str(), window != nullptr ? window->window() : nullptr, mode, accept.c_str(), "_Cancel"));
-  GtkFileChooser* file_chooser = GTK_FILE_CHOOSER(chooser_.get());
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser_.get()), TRUE);
-  // The home folder rather than the folder the program was started from, which for a program
-  // started from a terminal could be anywhere.
-  auto home = g_object_ptr<GFile>::adopt(g_file_new_for_path(g_get_home_dir()));
-  gtk_file_chooser_set_current_folder(file_chooser, home.get(), nullptr);
-  if (!suggested_name.empty()) gtk_file_chooser_set_current_name(file_chooser, suggested_name.c_str());
-  // The filter lists the files of the kind; "All files" lets one named otherwise be chosen.
-  GtkFileFilter* kind = gtk_file_filter_new();
-  gtk_file_filter_set_name(kind, filter_name.c_str());
-  gtk_file_filter_add_pattern(kind, pattern);
-  gtk_file_chooser_add_filter(file_chooser, kind);
-  g_object_unref(kind);
-  GtkFileFilter* all = gtk_file_filter_new();
-  gtk_file_filter_set_name(all, "All files");
-  gtk_file_filter_add_pattern(all, "*");
-  gtk_file_chooser_add_filter(file_chooser, all);
-  g_object_unref(all);
-
-  chosen_ = std::move(chosen);
-  chooser_response_ = SignalConnection(
-      chooser_.get(), "response", G_CALLBACK(+[](GtkNativeDialog* dialog, int response, gpointer self) {
-        auto* menu = static_cast<ExchangeMenu*>(self);
-        std::optional<std::string> path;
-        if (response == GTK_RESPONSE_ACCEPT) {
-          auto file = g_object_ptr<GFile>::adopt(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)));
-          if (char* local = file ? g_file_get_path(file.get()) : nullptr) {
-            path = local;
-            g_free(local);
-          }
-        }
-        FileChosen on_chosen = std::exchange(menu->chosen_, nullptr);
-        menu->chooser_response_.disconnect();
-        gtk_native_dialog_destroy(dialog);
-        menu->chooser_.reset();
-        if (response != GTK_RESPONSE_ACCEPT) return;
-        if (!path) return menu->show_error("The file cannot be used", "Choose a file on this computer.");
-        g_info("chose %s", path->c_str());
-        on_chosen(*path);
-      }),
-      this);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser_.get()));
+  chooser_.ask(window != nullptr ? window->window() : nullptr, request,
+               [this, chosen = std::move(chosen)](const std::optional<std::string>& path) {
+                 if (!path) return show_error("The file cannot be used", "Choose a file on this computer.");
+                 g_info("chose %s", path->c_str());
+                 chosen(*path);
+               });
 }
 
 std::optional<std::string> ExchangeMenu::data_directory_or_tell(const std::string& title) {
@@ -179,21 +128,19 @@ void ExchangeMenu::export_to(ExportKind kind, const std::string& path) {
 }
 
 void ExchangeMenu::confirm_backup(const std::string& path, std::shared_ptr<const exchange::Backup> backup) {
-  GtkWidget* message = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
-                                              "Replace your data with this backup?");
-  gtk_message_dialog_format_secondary_text(
-      GTK_MESSAGE_DIALOG(message),
-      "%s holds %s, exported %s.\n\nYour foods, today's meals, goals and past days will be replaced by it. "
-      "Your data as they are now are first copied to a folder named import-… in the backups folder of the data "
-      "directory.",
-      base_name(path).c_str(), backup_contents(*backup).c_str(), backup->exported_at.c_str());
-  gtk_window_set_title(GTK_WINDOW(message), title_.c_str());
-  gtk_dialog_add_buttons(GTK_DIALOG(message), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace", kResponseReplace, nullptr);
-  gtk_dialog_set_default_response(GTK_DIALOG(message), GTK_RESPONSE_CANCEL);
-  answered_ = [this, path, backup](int response) {
-    if (response == kResponseReplace) replace_with_backup(path, *backup);
-  };
-  show_message(message);
+  Message question;
+  question.kind = Message::Kind::question;
+  question.title = title_;
+  question.heading = "Replace your data with this backup?";
+  question.detail = base_name(path) + " holds " + backup_contents(*backup) + ", exported " + backup->exported_at +
+                    ".\n\nYour foods, today's meals, goals and past days will be replaced by it. Your data as they "
+                    "are now are first copied to a folder named import-… in the backups folder of the data directory.";
+  question.buttons = {"_Cancel", "_Replace"};
+  question.default_button = kCancel;
+  question.cancel_button = kCancel;
+  show_message(std::move(question), [this, path, backup](int button) {
+    if (button == kReplace) replace_with_backup(path, *backup);
+  });
 }
 
 void ExchangeMenu::replace_with_backup(const std::string& path, const exchange::Backup& backup) {
@@ -248,37 +195,19 @@ void ExchangeMenu::tell(const std::string& text) {
 
 void ExchangeMenu::show_error(const std::string& heading, const std::string& text) {
   g_info("%s: %s: %s", title_.c_str(), heading.c_str(), text.c_str());
-  GtkWidget* message =
-      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", heading.c_str());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "%s", text.c_str());
+  Message message;
+  message.kind = Message::Kind::error;
   // Titled as the menu item it answers, so that it is told apart from the main window.
-  gtk_window_set_title(GTK_WINDOW(message), title_.c_str());
-  answered_ = nullptr;
-  show_message(message);
+  message.title = title_;
+  message.heading = heading;
+  message.detail = text;
+  message.buttons = {"_Close"};
+  show_message(std::move(message), nullptr);
 }
 
-void ExchangeMenu::show_message(GtkWidget* message) {
+void ExchangeMenu::show_message(Message message, std::function<void(int button)> answered) {
   MainWindow* window = window_();
-  if (window != nullptr && window->window() != nullptr) {
-    gtk_window_set_transient_for(GTK_WINDOW(message), window->window());
-    // A window of the application gets its shortcuts (Control-Q) while the message has the focus.
-    gtk_window_set_application(GTK_WINDOW(message), gtk_window_get_application(window->window()));
-  }
-  gtk_window_set_destroy_with_parent(GTK_WINDOW(message), TRUE);
-  message_ = g_object_ptr<GtkWidget>::borrow(message);
-  message_response_ = SignalConnection(message, "response", G_CALLBACK(+[](GtkDialog*, int response, gpointer self) {
-                                         auto* menu = static_cast<ExchangeMenu*>(self);
-                                         auto answered = std::exchange(menu->answered_, nullptr);
-                                         menu->close_message();
-                                         if (answered) answered(response);
-                                       }),
-                                       this);
-  gtk_window_present(GTK_WINDOW(message));
-}
-
-void ExchangeMenu::close_message() {
-  message_response_.disconnect();
-  close_message_window(message_);
+  message_.show(window != nullptr ? window->window() : nullptr, message, std::move(answered));
 }
 
 }  // namespace fuelog::host

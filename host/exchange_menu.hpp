@@ -17,9 +17,9 @@
 #include "exchange/backup_file.hpp"
 #include "host/core/exchange_jobs.hpp"
 #include "host/core/menu_model.hpp"
-#include "host/g_object_ptr.hpp"
+#include "host/file_choice.hpp"
 #include "host/main_window.hpp"
-#include "host/signal_connection.hpp"
+#include "host/message_box.hpp"
 #include "store/store_service.hpp"
 
 namespace fuelog::host {
@@ -41,30 +41,23 @@ private:
   using FileChosen = std::function<void(const std::string& path)>;
   // The item's name without its ellipsis: the title of its dialogs.
   static std::string_view title_of(MenuAction action);
-  void choose_file(GtkFileChooserAction mode, const std::string& accept,
-                   const std::string& suggested_name, const std::string& filter_name, const char* pattern,
-                   FileChosen chosen);
+  void choose_file(FileRequest request, FileChosen chosen);
   void export_to(ExportKind kind, const std::string& path);
   void confirm_backup(const std::string& path, std::shared_ptr<const exchange::Backup> backup);
   void replace_with_backup(const std::string& path, const exchange::Backup& backup);
   void add_foods(const std::string& path);
   void tell(const std::string& text);
   void show_error(const std::string& heading, const std::string& text);
-  void show_message(GtkWidget* message);
-  void close_message();
+  void show_message(Message message, std::function<void(int button)> answered);
   std::optional<std::string> data_directory_or_tell(const std::string& title);
 
   store::StoreService& store_;
   store::DataDirectoryResolver data_directory_;
   std::function<MainWindow*()> window_;
   std::string title_;
-  // The one dialog at a time, and what its answer does.
-  g_object_ptr<GtkFileChooserNative> chooser_;
-  SignalConnection chooser_response_;
-  FileChosen chosen_;
-  g_object_ptr<GtkWidget> message_;
-  SignalConnection message_response_;
-  std::function<void(int response)> answered_;
+  // One dialog at a time.
+  FileChoice chooser_;
+  MessageBox message_;
   // Work handed to another thread comes back only while this lives.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

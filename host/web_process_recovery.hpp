@@ -12,7 +12,7 @@
 
 #include "host/command_channel.hpp"
 #include "host/core/reload_policy.hpp"
-#include "host/g_object_ptr.hpp"
+#include "host/message_box.hpp"
 #include "host/signal_connection.hpp"
 
 namespace fuelog::host {
@@ -28,20 +28,16 @@ public:
 private:
   static void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                             gpointer self);
-  static void on_response(GtkDialog* dialog, int response, gpointer self);
   void reload();
   void ask();
-  void close_message();
 
   GtkWindow* window_;
   WebKitWebView* view_;
   CommandChannel& channel_;
   std::optional<MonotonicTime> last_reload_;
   SignalConnection terminated_connection_;
-  // The message asking what to do; GTK owns the window, this reference keeps it valid until
-  // it is destroyed here.
-  g_object_ptr<GtkWidget> message_;
-  SignalConnection response_connection_;
+  // The message asking what to do.
+  MessageBox message_;
 };
 
 }  // namespace fuelog::host
