@@ -120,6 +120,10 @@ async function chooseFile(title: string, action: string, path?: string): Promise
     if (action.startsWith('export')) display.pressKeysOn(dialog, 'ctrl+a');
     display.focus(dialog);
     display.xdotool(['type', '--delay', '20', path]);
+    // The location entry of GTK's own chooser (as GTK 4.18 shows it where no desktop portal
+    // answers) completes a folder's name inline while it is typed; a completion that lands
+    // between two keys stays after the cursor, so whatever follows the typed path goes.
+    display.pressKeysOn(dialog, 'shift+End', 'Delete');
   }
   display.pressKeysOn(dialog, 'Return');
   await poll(`the file dialog "${title}" to close`, () => !isShown(dialog));
