@@ -69,9 +69,10 @@ describe('the main window', () => {
     expect(after.size).toEqual([800, 600, 1]);
   });
 
-  // GTK's own set-up of GL is what loads a GLX vendor library into the window's process (the
-  // engine's probe of the display loads EGL alone, whatever GTK does).
-  const gtkSetUpGl = (pid: number) => /\/lib(GLX_\w+|xcb-glx)\.so/.test(readFileSync(`/proc/${pid}/maps`, 'utf8'));
+  // What GTK's own set-up of GL loads into the window's process: on X11, GTK 4.8 makes a GLX
+  // context (a GLX vendor library), GTK 4.18 an OpenGL ES context through EGL (the GLES library).
+  // The engine's probe of the display loads EGL alone, whatever GTK does, so EGL tells nothing.
+  const gtkSetUpGl = (pid: number) => /\/lib(GLX_\w+|xcb-glx|GLESv2)\.so/.test(readFileSync(`/proc/${pid}/maps`, 'utf8'));
 
   test.each<{ chosen: string; environment: Record<string, string>; gl: boolean }>([
     { chosen: 'nothing chosen', environment: {}, gl: false },
