@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "exchange/data_set.hpp"
@@ -74,7 +75,7 @@ TEST(PageRules, RoundAmountRoundCaloriesNumberTextAndEstimateCalories) {
                 "estimateCalories");
   }
   EXPECT_EQ(number_text(std::nan("")), "NaN");
-  EXPECT_EQ(number_text(-INFINITY), "-Infinity");
+  EXPECT_EQ(number_text(-std::numeric_limits<double>::infinity()), "-Infinity");
 }
 
 TEST(PageRules, DayTotals) {
