@@ -85,4 +85,13 @@ describe('RowHeights', () => {
     expect(heights.record(c, 52)).toBe(false);
     expect(heights.record(a, 60)).toBe(true);
   });
+
+  it('takes heights that differ by a fraction of a pixel for one height', () => {
+    const heights = new RowHeights<object>(49);
+    expect(heights.record(a, 81.59375)).toBe(true);
+    expect(heights.record(b, 81.625)).toBe(false);
+    expect(heights.record(a, 81.5625)).toBe(false);
+    expect([heights.of(a), heights.of(b), heights.of(c)]).toEqual([81.59375, 81.59375, 81.59375]);
+    expect(heights.record(b, 82.25)).toBe(true);
+  });
 });

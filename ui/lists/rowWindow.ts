@@ -108,6 +108,9 @@ export function scrollTopFor(offsets: Float64Array, anchor: Anchor): number {
  * list keeps one for as long as the page lives, so that a list shown again starts from what
  * was measured before rather than from the guess.
  */
+/** Measured heights closer than this are one height. */
+const SAME_HEIGHT_WITHIN = 0.5;
+
 export class RowHeights<T extends object> {
   private readonly measured = new WeakMap<T, number>();
   private readonly rowsOfHeight = new Map<number, number>();
@@ -127,11 +130,17 @@ export class RowHeights<T extends object> {
   /** Records a measured height; answers whether it changes what the list's offsets are made of. */
   record(item: T, height: number): boolean {
     const before = this.measured.get(item);
-    if (before === height) return false;
-    if (before !== undefined) this.count(before, -1);
-    this.measured.set(item, height);
-    this.count(height, 1);
     const countedAt = before ?? this.usual;
+    // Layout puts rows on fractions of a pixel, so one row measures a little differently at
+    // different offsets (81.5625, 81.59375, 81.625 px): no change of height. Counted as one, it
+    // would move the view by a fraction at every render, and each such scroll stops one under
+    // way (the End key's is animated) short of where it was going.
+    const same = Math.abs(countedAt - height) < SAME_HEIGHT_WITHIN;
+    if (same && before !== undefined) return false;
+    const kept = same ? countedAt : height;
+    if (before !== undefined) this.count(before, -1);
+    this.measured.set(item, kept);
+    this.count(kept, 1);
     let mostRows = 0;
     for (const [candidate, rows] of this.rowsOfHeight) {
       if (rows > mostRows) {
@@ -139,10 +148,9 @@ export class RowHeights<T extends object> {
         this.usual = candidate;
       }
     }
-    // A row measured at the usual height leaves the usual height as it was.
-    const changed = countedAt !== height;
-    if (changed) this.version += 1;
-    return changed;
+    // A row measured at the height it was counted with leaves the offsets as they were.
+    if (!same) this.version += 1;
+    return !same;
   }
 
   /** The offsets of `items`' rows (rowOffsets), computed again only once the items or a height have changed. */
