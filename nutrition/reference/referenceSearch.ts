@@ -20,7 +20,6 @@ import {
   britishForms,
   foldText,
   singular,
-  splitWords,
   withinOneEdit,
   wordsOf,
 } from './wordForms';
@@ -89,8 +88,6 @@ const PREPARED_WORDS = new Set([
   'flavored',
 ]);
 const PREPARED_WEIGHT = 6;
-// Either kind of word, whole: the "whole" of "whole-wheat" says nothing of plainness.
-const TELLING_WORD = new RegExp(`(?<![a-z0-9-])(${[...PLAIN_WORDS.keys(), ...PREPARED_WORDS].join('|')})(?![a-z0-9-])`, 'g');
 const BRAND_WEIGHT = 12;
 // SR numbers begin with their food group: baby foods, fast foods, meals and entrees,
 // traditional foods of American Indians and Alaska Natives, restaurant foods.
@@ -121,30 +118,8 @@ export interface ReferenceIndex {
   readonly words: Int32Array;
   readonly wordPlace: Uint8Array;
   readonly wordStart: Int32Array;
-  /** Where each food's head words begin in `words`, and how many there are. */
-  readonly headStart: Int32Array;
-  readonly headWords: Uint8Array;
   /** What a food's name weighs before any search: its plainness, brand, group and length. */
   readonly baseWeight: Float64Array;
-}
-
-/** The parts of a name between commas, a part in parentheses kept whole with its own commas. */
-function partsOf(name: string): string[] {
-  const parts: string[] = [];
-  let depth = 0;
-  let current = '';
-  for (const character of name) {
-    if (character === '(') depth += 1;
-    if (character === ')') depth = Math.max(0, depth - 1);
-    if (character === ',' && depth === 0) {
-      parts.push(current);
-      current = '';
-    } else {
-      current += character;
-    }
-  }
-  parts.push(current);
-  return parts.map((part) => part.trim()).filter((part) => part !== '');
 }
 
 /** What the index needs of a food: its name, its SR number and how many portions it has. */
@@ -154,7 +129,16 @@ export interface IndexedName {
   portions: number;
 }
 
-/** Builds the index over `foods`, whose positions the search answers. */
+const COMMA = 44;
+const HYPHEN = 45;
+const OPENING = 40;
+const CLOSING = 41;
+const isWordCharacter = (code: number) => (code >= 97 && code <= 122) || (code >= 48 && code <= 57);
+
+/**
+ * Builds the index over `foods`, whose positions the search answers. Each name is read once,
+ * character by character: at start-up of the reference foods this loop is most of the time.
+ */
 export function indexReferenceNames(foods: readonly IndexedName[]): ReferenceIndex {
   // A name's words repeat across the list ("raw", "cooked"): each distinct word is made a term once.
   const termOfWord = new Map<string, number>();
@@ -181,57 +165,63 @@ export function indexReferenceNames(foods: readonly IndexedName[]): ReferenceInd
     return term;
   };
 
-  const partsOfFoods = foods.map((food) => partsOf(foldText(food.name)));
-  const familyOf = (parts: readonly string[]) => (parts.length > 1 ? `${parts[0]},${parts[1]}` : parts[0]);
-  const familySizes = new Map<string, number>();
-  for (const parts of partsOfFoods) familySizes.set(familyOf(parts), (familySizes.get(familyOf(parts)) ?? 0) + 1);
-
   const words: number[] = [];
   const places: number[] = [];
   const wordStart = new Int32Array(foods.length + 1);
-  const headStart = new Int32Array(foods.length);
-  const headWords = new Uint8Array(foods.length);
   const baseWeight = new Float64Array(foods.length);
+  const families: string[] = [];
+  const familySizes = new Map<string, number>();
   foods.forEach(({ name, srNumber, portions }, food) => {
     wordStart[food] = words.length;
-    const parts = partsOfFoods[food];
-    const headPart = parts.length > 1 && KINDS.has(parts[0]) ? 1 : 0;
+    const folded = foldText(name);
+    const firstComma = folded.indexOf(',');
+    const headPart = firstComma > 0 && KINDS.has(folded.slice(0, firstComma).trim()) ? 1 : 0;
     let weight = 0;
-    parts.forEach((part, index) => {
-      const place = index === headPart ? HEAD : Math.min(FAR, Math.abs(index - headPart));
-      const hasParentheses = part.includes('(');
-      const outside = splitWords(hasParentheses ? part.replace(/\([^)]*\)/g, ' ') : part);
-      if (place === HEAD) {
-        headStart[food] = words.length;
-        headWords[food] = Math.min(255, outside.length);
+    let part = 0;
+    let depth = 0;
+    let familyEnd = folded.length;
+    let begun = -1;
+    for (let at = 0; at <= folded.length; at += 1) {
+      const code = at < folded.length ? folded.charCodeAt(at) : COMMA;
+      if (isWordCharacter(code)) {
+        if (begun < 0) begun = at;
+        continue;
       }
-      for (const word of outside) {
+      if (begun >= 0) {
+        const word = folded.slice(begun, at);
+        const place = depth > 0 ? FAR : part === headPart ? HEAD : Math.min(FAR, Math.abs(part - headPart));
         words.push(termOf(word));
         places.push(place);
-      }
-      if (hasParentheses) {
-        for (const [, inside] of part.matchAll(/\(([^)]*)\)/g)) {
-          for (const word of splitWords(inside)) {
-            words.push(termOf(word));
-            places.push(FAR);
-          }
+        // Whole words only: the "whole" of "whole-wheat" says nothing of plainness.
+        if (code !== HYPHEN && (begun === 0 || folded.charCodeAt(begun - 1) !== HYPHEN)) {
+          weight += PLAIN_WORDS.get(word) ?? 0;
+          if (PREPARED_WORDS.has(word)) weight -= PREPARED_WEIGHT;
         }
+        begun = -1;
       }
-      for (const [word] of part.matchAll(TELLING_WORD)) {
-        weight += PLAIN_WORDS.get(word) ?? 0;
-        if (PREPARED_WORDS.has(word)) weight -= PREPARED_WEIGHT;
+      if (code === OPENING) depth += 1;
+      else if (code === CLOSING) depth = Math.max(0, depth - 1);
+      else if (code === COMMA && depth === 0 && at < folded.length) {
+        part += 1;
+        if (part === 2) familyEnd = at;
       }
-    });
+    }
+    const family = folded.slice(0, familyEnd);
+    families.push(family);
+    familySizes.set(family, (familySizes.get(family) ?? 0) + 1);
+
     const group = srNumber.slice(0, 2);
     if (BRAND.test(name)) weight -= BRAND_WEIGHT;
     if (DISH_GROUPS.has(group)) weight -= DISH_GROUP_WEIGHT;
     if (PROCESSED_GROUPS.has(group)) weight -= PROCESSED_GROUP_WEIGHT;
-    weight += Math.min(LARGEST_FAMILY_WEIGHT, FAMILY_WEIGHT * Math.log2(familySizes.get(familyOf(parts)) ?? 1));
     weight += PORTION_WEIGHT * Math.min(MOST_PORTIONS_COUNTED, portions);
-    weight -= LENGTH_WEIGHT * name.length + PART_WEIGHT * parts.length;
+    weight -= LENGTH_WEIGHT * name.length + PART_WEIGHT * (part + 1);
     baseWeight[food] = weight;
   });
   wordStart[foods.length] = words.length;
+  families.forEach((family, food) => {
+    baseWeight[food] += Math.min(LARGEST_FAMILY_WEIGHT, FAMILY_WEIGHT * Math.log2(familySizes.get(family) ?? 1));
+  });
 
   return {
     termForms,
@@ -239,8 +229,6 @@ export function indexReferenceNames(foods: readonly IndexedName[]): ReferenceInd
     words: Int32Array.from(words),
     wordPlace: Uint8Array.from(places),
     wordStart,
-    headStart,
-    headWords,
     baseWeight,
   };
 }
@@ -300,17 +288,17 @@ export function searchReference(index: ReferenceIndex, query: string, limit = RE
   const headMatched = new Uint8Array(256);
   for (let food = 0; food < foods; food += 1) {
     const start = index.wordStart[food];
-    const end = index.wordStart[food + 1];
+    const end = Math.min(index.wordStart[food + 1], start + headMatched.length);
     let weight = index.baseWeight[food];
     let found = true;
-    headMatched.fill(0, 0, index.headWords[food]);
+    headMatched.fill(0, 0, end - start);
     for (const quality of qualities) {
       let wordWeight = 0;
       for (let at = start; at < end; at += 1) {
         const matched = quality[index.words[at]];
         if (matched === NO_MATCH) continue;
         const place = index.wordPlace[at];
-        if (place === HEAD && at - index.headStart[food] < 255) headMatched[at - index.headStart[food]] = 1;
+        if (place === HEAD) headMatched[at - start] = 1;
         wordWeight = Math.max(wordWeight, QUALITY_WEIGHT[matched] + PLACE_WEIGHT[place]);
       }
       if (wordWeight === 0) {
@@ -320,8 +308,8 @@ export function searchReference(index: ReferenceIndex, query: string, limit = RE
       weight += wordWeight;
     }
     if (!found) continue;
-    for (let word = 0; word < index.headWords[food]; word += 1) {
-      if (headMatched[word] === 0) weight -= UNASKED_HEAD_WORD;
+    for (let at = start; at < end; at += 1) {
+      if (index.wordPlace[at] === HEAD && headMatched[at - start] === 0) weight -= UNASKED_HEAD_WORD;
     }
     if (best.length === limit && weight <= best[best.length - 1].weight) continue;
     let at = best.length;
