@@ -44,6 +44,8 @@ export interface ReferenceCatalogue {
   readonly size: number;
   name(position: number): string;
   food(position: number): ReferenceFood;
+  /** The food of an id (`usda-` and its SR number), as an entry's id names it. */
+  byId(id: string): ReferenceFood | undefined;
   /** The best-matching foods for a search, best first, at most 20. */
   search(query: string): ReferenceFood[];
 }
@@ -115,9 +117,15 @@ export function referenceCatalogueOf(document: unknown): ReferenceCatalogue {
   const index: ReferenceIndex = indexReferenceNames(
     rows.map((row) => ({ name: row[1], srNumber: row[0], portions: row[10].length })),
   );
+  let positionOfId: Map<string, number> | undefined;
   return {
     source,
     size: rows.length,
+    byId: (id) => {
+      positionOfId ??= new Map(rows.map((row, position) => [`${REFERENCE_ID_PREFIX}${row[0]}`, position]));
+      const position = positionOfId.get(id);
+      return position === undefined ? undefined : foodOf(rows[position]);
+    },
     name: (position) => rows[position][1],
     food: (position) => foodOf(rows[position]),
     search: (query) => searchReference(index, query).map((position) => foodOf(rows[position])),
