@@ -4,11 +4,11 @@
  * ways of searching on the same set; and the script time of loading and indexing the data and
  * of each keystroke's search over all of them. Nothing is asserted about time.
  *
- * The times are taken in fresh Node processes, one cold start each, with the page's own code
- * built by Vite as the page build builds it (the data module imported dynamically, the JSON
- * read with JSON.parse). Node's engine is not the web view's, so they say how the code scales
- * and where its time goes, not what the web view will measure; the dialog's figures in the real
- * program come with it. Knobs (environment):
+ * The times are taken in fresh processes, one cold start each, with the page's own code built
+ * by Vite as the page build builds it (the data read with JSON.parse): in JavaScriptCore, the
+ * web view's own engine, through its GObject interface (jsc_cold_start.py), and in Node, whose
+ * heap figures say what the loaded data hold. Neither is the web view itself: the dialog's
+ * figures in the real program come with the dialog. Knobs (environment):
  *
  *   FUELOG_BENCH_REFERENCE_STARTS   cold starts (10)
  */
@@ -29,20 +29,26 @@ const here = fileURLToPath(new URL('.', import.meta.url));
 const dataFile = fileURLToPath(new URL('../../nutrition/reference/sr24.json', import.meta.url));
 let bundleDirectory = '';
 
-beforeAll(async () => {
-  bundleDirectory = mkdtempSync(join(tmpdir(), 'fuelog-reference-bench.'));
+/** Builds `entry` as the page build would, minified, JSON documents for JSON.parse. */
+async function bundle(entry: string, format: 'es' | 'iife', outDir: string): Promise<void> {
   await build({
     configFile: false,
     logLevel: 'silent',
     json: { stringify: true, namedExports: false },
     build: {
-      outDir: bundleDirectory,
+      outDir,
       emptyOutDir: true,
       minify: true,
-      lib: { entry: join(here, 'coldStart.ts'), formats: ['es'], fileName: 'coldStart' },
+      lib: { entry: join(here, entry), formats: [format], name: 'fuelogReferenceBench', fileName: entry.replace(/\.ts$/, '') },
       rollupOptions: { external: [/^node:/] },
     },
   });
+}
+
+beforeAll(async () => {
+  bundleDirectory = mkdtempSync(join(tmpdir(), 'fuelog-reference-bench.'));
+  await bundle('coldStart.ts', 'es', join(bundleDirectory, 'node'));
+  await bundle('engineStart.ts', 'iife', join(bundleDirectory, 'engine'));
 });
 afterAll(() => {
   if (bundleDirectory !== '') rmSync(bundleDirectory, { recursive: true, force: true });
@@ -93,20 +99,39 @@ test('search quality on the everyday searches', async () => {
   line(`  ${'substring, exact and beginning first'.padEnd(50)} ${percent(substrings.share)}`);
 });
 
-test('loading, indexing and each keystroke, script time in fresh processes', () => {
+/** The keystroke figures of cold starts: the first after loading, every later one, each start's slowest. */
+function keystrokeFigures(runs: ReadonlyArray<{ keystrokeMs: number[] }>): void {
+  figure('first keystroke (goal ≤ 16 ms, own foods too)', runs.map((run) => run.keystrokeMs[0]), 'ms');
+  figure(`every later keystroke (${runs[0].keystrokeMs.length} a start)`, runs.flatMap((run) => run.keystrokeMs.slice(1)), 'ms');
+  figure('  the slowest keystroke of each start', runs.map((run) => Math.max(...run.keystrokeMs)), 'ms');
+}
+
+test('loading, indexing and each keystroke in JavaScriptCore, script time in fresh processes', () => {
   const runs = Array.from({ length: starts }, () => {
-    const output = execFileSync(process.execPath, ['--expose-gc', join(bundleDirectory, 'coldStart.js')], {
+    const output = execFileSync(join(here, 'jsc_cold_start.py'), [join(bundleDirectory, 'engine', 'engineStart.iife.js')], {
+      input: '',
+      encoding: 'utf8',
+    });
+    return JSON.parse(output) as { foods: number; evaluateMs: number; indexMs: number; keystrokeMs: number[] };
+  });
+  const size = statSync(dataFile).size;
+  heading(`reference foods in JavaScriptCore: ${runs[0].foods} foods, ${(size / 2 ** 20).toFixed(2)} MiB of data, ${starts} cold starts`);
+  figure('the data read (script and JSON.parse)', runs.map((run) => run.evaluateMs), 'ms');
+  figure('checked and indexed', runs.map((run) => run.indexMs), 'ms');
+  figure('ready after first need, both (goal ≤ 150 ms)', runs.map((run) => run.evaluateMs + run.indexMs), 'ms');
+  keystrokeFigures(runs);
+});
+
+test('loading, indexing and each keystroke in Node, and the heap the data hold', () => {
+  const runs = Array.from({ length: starts }, () => {
+    const output = execFileSync(process.execPath, ['--expose-gc', join(bundleDirectory, 'node', 'coldStart.js')], {
       input: '',
       encoding: 'utf8',
     });
     return JSON.parse(output) as { loadMs: number; heapMiB: number; keystrokeMs: number[]; foods: number };
   });
-  const size = statSync(dataFile).size;
-  heading(`reference foods: ${runs[0].foods} foods, ${(size / 2 ** 20).toFixed(2)} MiB of data, ${starts} cold starts (Node)`);
-  figure('load + check + index, first need (goal ≤ 150 ms)', runs.map((run) => run.loadMs), 'ms');
+  heading(`reference foods in Node: ${starts} cold starts`);
+  figure('imported, checked and indexed', runs.map((run) => run.loadMs), 'ms');
   figure('JS heap held by the loaded, indexed data', runs.map((run) => run.heapMiB), 'MiB');
-  figure('first keystroke after loading', runs.map((run) => run.keystrokeMs[0]), 'ms');
-  const keystrokes = runs.flatMap((run) => run.keystrokeMs.slice(1));
-  figure(`every later keystroke of the searches (${runs[0].keystrokeMs.length} a start)`, keystrokes, 'ms');
-  figure('  the slowest keystroke of each start', runs.map((run) => Math.max(...run.keystrokeMs)), 'ms');
+  keystrokeFigures(runs);
 });
