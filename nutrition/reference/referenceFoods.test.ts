@@ -46,13 +46,11 @@ describe('loading reference data', () => {
   test('a failed load is one line for the dialog, and the next call tries again', async () => {
     let fail = true;
     const load = referenceFoodsLoader(async () => {
-      if (fail) throw new TypeError('Importing a module script failed.');
+      if (fail) throw new TypeError('Importing a module script failed.\n  at the data chunk');
       return documentOf(EGG);
     });
-    await expect(load()).rejects.toThrow(
-      new ReferenceDataError('Importing a module script failed.'),
-    );
-    await expect(load()).rejects.toThrow('The reference foods could not be loaded: Importing a module script failed.');
+    await expect(load()).rejects.toThrow(ReferenceDataError);
+    await expect(load()).rejects.toThrow(/^The reference foods could not be loaded: Importing a module script failed\. at the data chunk$/);
     fail = false;
     expect((await load()).size).toBe(1);
   });

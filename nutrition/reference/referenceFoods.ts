@@ -53,7 +53,8 @@ export interface ReferenceCatalogue {
 /** Why the reference foods could not be had, in one line the dialog can show. */
 export class ReferenceDataError extends Error {
   constructor(reason: string) {
-    super(`The reference foods could not be loaded: ${reason}`);
+    // A message of the engine's may run over lines; the dialog has one for it.
+    super(`The reference foods could not be loaded: ${reason.replace(/\s+/g, ' ').trim()}`);
     this.name = 'ReferenceDataError';
   }
 }
