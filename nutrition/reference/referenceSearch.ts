@@ -5,9 +5,14 @@
  * typed as the beginning of a name's word (with one typo from five letters on). The found
  * foods are ranked so that the plain everyday form comes first:
  *
- * - a search word matched in the name's head (before its first comma) weighs most, and a head
- *   with words the search did not ask for weighs less ("Egg substitute" is not an egg);
- * - raw, plain and whole forms come before prepared dishes, branded and restaurant products;
+ * - a search word matched in the name's head (before its first comma, or after it where the
+ *   first part only says what kind of food follows, as "Fish") weighs most, a whole word more
+ *   than the beginning of one, and a head with words the search did not ask for weighs less
+ *   ("Egg substitute" is not an egg);
+ * - raw, plain and whole forms come before prepared dishes, processed meats, branded,
+ *   restaurant, fast and baby foods (told by their words, capitals and SR food group);
+ * - the everyday kind of a food, which the reference gives in many forms and household
+ *   measures, before rarer kinds;
  * - shorter names before longer ones, and on a tie the order of the list, so that results keep
  *   their places while a word is typed.
  *
