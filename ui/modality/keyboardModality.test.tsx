@@ -85,6 +85,7 @@ const dialogs: [string, DialogCase][] = [
         'Carbs (g):',
         'Fats (g):',
         'Calories (kcal):',
+        'Add portion',
         'Cancel',
         'Save Changes',
       ],
