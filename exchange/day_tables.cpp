@@ -1,6 +1,7 @@
 #include "exchange/day_tables.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "exchange/csv.hpp"
@@ -90,6 +91,23 @@ std::string number_cell(const json::Value& value) {
   return number ? number_text(*number) : "";
 }
 
+bool is_blank(const std::string& text) {
+  return text.find_first_not_of(" \t\n\r\f\v") == std::string::npos;
+}
+
+// The two cells of the portion an entry was logged in, as the page shows it ("2 × slice"): a
+// record with a name and a count above 0 of two decimals at most. Any other value, like an entry
+// without one, gives two empty cells.
+std::pair<std::string, std::string> portion_cells(const json::Value& entry) {
+  const json::Value& portion = field(entry, "portion");
+  const json::Value& name = field(portion, "name");
+  const auto count = finite_number(field(portion, "count"));
+  if (!name.is_string() || is_blank(name.as_string()) || !count || *count <= 0 || round_amount(*count) != *count) {
+    return {"", ""};
+  }
+  return {name.as_string(), number_text(*count)};
+}
+
 std::vector<Day> days_of(const DataSet& data, const std::string& today, const LocalDateOf& local_date) {
   std::vector<Day> days;
   for (const json::Value& record : data.history) {
@@ -126,7 +144,8 @@ DayTable days_csv(const DataSet& data, const std::string& today, const LocalDate
 
 DayTable entries_csv(const DataSet& data, const std::string& today, const LocalDateOf& local_date) {
   DayTable table;
-  table.text = csv_row({"date", "meal", "food", "quantity", "unit", "calories_kcal", "protein_g", "carbs_g", "fats_g"});
+  table.text = csv_row({"date", "meal", "food", "quantity", "unit", "calories_kcal", "protein_g", "carbs_g", "fats_g",
+                        "portion", "portion_count"});
   for (const Day& day : days_of(data, today, local_date)) {
     ++table.days;
     if (!day.meals->is_array()) continue;
@@ -135,10 +154,12 @@ DayTable entries_csv(const DataSet& data, const std::string& today, const LocalD
       if (!entries.is_array()) continue;
       for (const json::Value& entry : entries.as_array()) {
         if (!entry.is_object()) continue;
+        auto [portion, portion_count] = portion_cells(entry);
         table.text += csv_row({day.date, shown_text(field(meal, "name")), shown_text(field(entry, "name")),
                                number_cell(field(entry, "quantity")), shown_text(field(entry, "unit")),
                                number_cell(field(entry, "calories")), number_cell(field(entry, "protein")),
-                               number_cell(field(entry, "carbs")), number_cell(field(entry, "fats"))});
+                               number_cell(field(entry, "carbs")), number_cell(field(entry, "fats")), std::move(portion),
+                               std::move(portion_count)});
         ++table.entries;
       }
     }

@@ -148,7 +148,7 @@ describe('AddFoodToMealDialog', () => {
     expect(addButton()).toBeDisabled();
     await user.click(addButton());
     await user.type(quantityField(), '{Enter}');
-    fireEvent.submit(addButton().form!);
+    fireEvent.submit((addButton() as HTMLButtonElement).form!);
     expect(onAddFood).not.toHaveBeenCalled();
   });
 
