@@ -4,6 +4,7 @@
  * times the portion's quantity, to two decimals), so every total and file rule reads it as any
  * other entry; its `portion` says only how it was counted.
  */
+import { foodIdOf } from './logAgain';
 import { formatAmount, makeMealEntry, roundAmount, roundCalories, scalePortion } from './numberRules';
 import type { Food, MealEntry, Portion } from './records';
 import { MAX_PORTIONS, isPortionAmount, portionNameKey, sortStoredPortions, usableEntryPortion } from './stored/storedPortions';
@@ -38,8 +39,8 @@ export function entryPortionText(entry: MealEntry): string | null {
 }
 
 /**
- * Whether a typed quantity or count logs something: above 0. (More than two decimals is refused
- * by the field itself, with the web view's own notice.)
+ * Whether a typed quantity or count logs something: above 0. (A negative one, and one of more
+ * than two decimals, are refused by the field itself, with the web view's own notice.)
  */
 export function isLoggableAmount(amount: number): boolean {
   return Number.isFinite(amount) && amount > 0;
@@ -92,14 +93,9 @@ export function portionsFromRows(rows: readonly PortionRow[]): Portion[] {
 
 // ---- Changing a logged amount --------------------------------------------------------------
 
-/** The id of the food an entry was logged from: its id without the time of adding. */
-export function foodIdOfEntry(entry: MealEntry): string {
-  return entry.id.replace(/-\d+$/, '');
-}
-
 /** The food of `foods` an entry was logged from, while it is there. */
 export function foodOfEntry(entry: MealEntry, foods: readonly Food[]): Food | undefined {
-  const id = foodIdOfEntry(entry);
+  const id = foodIdOf(entry.id);
   return id === entry.id ? undefined : foods.find((food) => food.id === id);
 }
 

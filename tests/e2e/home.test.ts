@@ -74,7 +74,7 @@ async function chooseFood(page: PageDriver, mealName: string, search: string, fo
     foodName,
   );
   await page.click('.food-search-item', foodName);
-  await page.waitFor('a chosen food', "return !document.querySelector('.modal-content button[type=submit]').disabled");
+  await page.waitFor('a chosen food', "return !!document.querySelector('.calculated-macros')");
   await page.click('#quantity');
 }
 
@@ -183,8 +183,9 @@ describe('the home screen of the real program', () => {
       ),
     ).toEqual([last, null, '0px']);
     await page.click('.food-search-item', last);
-    await page.waitFor('a chosen food', "return !document.querySelector('.modal-content button[type=submit]').disabled");
+    await page.waitFor('a chosen food', "return !!document.querySelector('.calculated-macros')");
     expect(await page.run("return document.querySelector('#food-search').value")).toBe(last);
+    await page.type('#quantity', '1');
     await page.click('.modal-content button[type=submit]');
     await page.waitFor('the new entry', "return !document.querySelector('.modal-overlay') && !!document.querySelector('.food-item')");
     expect(await texts(page, '.meal-card:nth-of-type(2) .food-name')).toEqual([last]);

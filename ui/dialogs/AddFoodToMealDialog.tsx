@@ -68,8 +68,9 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = 
     selectedFood === undefined || portionName === '' ? undefined : offeredPortions(selectedFood).find((portion) => portion.name === portionName);
   const quantityInUnit = chosenPortion === undefined ? portionQuantity : quantityOfPortions(chosenPortion, portionQuantity);
   const calculatedMacros = selectedFood === undefined ? NO_MACROS : scalePortion(selectedFood, quantityInUnit);
-  const logsSomething = isLoggableAmount(portionQuantity);
-  const isQuantityHintShown = selectedFoodId !== '' && !logsSomething;
+  // Empty and 0 wait for a quantity; a negative one goes on to the field's own refusal.
+  const waitsForQuantity = portionQuantity === 0;
+  const isQuantityHintShown = selectedFoodId !== '' && waitsForQuantity;
 
   const changeSearchText = (event: ChangeEvent<HTMLInputElement>) => {
     const newText = event.target.value;
@@ -113,7 +114,7 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = 
 
   const submit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
-    if (selectedFood === undefined || !logsSomething) return;
+    if (selectedFood === undefined || !isLoggableAmount(portionQuantity)) return;
     onAddFood(
       chosenPortion === undefined
         ? makeMealEntry(selectedFood, portionQuantity)
@@ -165,7 +166,7 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = 
           <button type="button" onClick={onClose}>
             Cancel
           </button>
-          <button type="submit" disabled={selectedFoodId === '' || !logsSomething}>
+          <button type="submit" disabled={selectedFoodId === '' || waitsForQuantity}>
             Add to Meal
           </button>
         </div>

@@ -26,12 +26,13 @@ export function EditAmountDialog({ entry, food, onSave, onClose, fallbackFocus }
   const [amount, setAmount] = useState(() => entryAmount(entry));
   const hintId = useId();
   const changed = changeEntryAmount(entry, isLoggableAmount(amount) ? amount : 0, food);
-  const canSave = changed.ok && isLoggableAmount(amount);
-  const hint = !changed.ok ? changed.reason : isLoggableAmount(amount) ? undefined : 'Type an amount above 0 to save.';
+  // Empty and 0 wait for an amount, as adding does; a negative one goes on to the field's own refusal.
+  const waitsForAmount = amount === 0;
+  const hint = !changed.ok ? changed.reason : waitsForAmount ? 'Type an amount above 0 to save.' : undefined;
 
   const submit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
-    if (!canSave || !changed.ok) return;
+    if (!changed.ok || !isLoggableAmount(amount)) return;
     onSave(changed.entry);
     onClose();
   };
@@ -53,7 +54,7 @@ export function EditAmountDialog({ entry, food, onSave, onClose, fallbackFocus }
           <button type="button" onClick={onClose}>
             Cancel
           </button>
-          <button type="submit" disabled={!canSave}>
+          <button type="submit" disabled={!changed.ok || waitsForAmount}>
             Save
           </button>
         </div>
