@@ -52,6 +52,12 @@ function formFrom(food: Food | null): FormValues {
 export function FoodEditorDialog({ isOpen, onClose, onSaveFood, editFood = null }: FoodEditorDialogProps) {
   const [formValues, setFormValues] = useState<FormValues>(() => formFrom(editFood));
   const [portionRows, setPortionRows] = useState<EditedPortionRow[]>(() => portionRowsFrom(editFood));
+  // Rows left as they opened save the food's own list, so that what it holds is written as it was.
+  const [portionsTouched, setPortionsTouched] = useState(false);
+  const changePortionRows = (rows: EditedPortionRow[]) => {
+    setPortionRows(rows);
+    setPortionsTouched(true);
+  };
   // Faults are said once a save has been tried, and from then on follow what is typed.
   const [saveTried, setSaveTried] = useState(false);
   const macroPerFaultId = useId();
@@ -71,6 +77,7 @@ export function FoodEditorDialog({ isOpen, onClose, onSaveFood, editFood = null 
     setShownFor({ isOpen, editFood });
     setFormValues(formFrom(editFood));
     setPortionRows(portionRowsFrom(editFood));
+    setPortionsTouched(false);
     setSaveTried(false);
   }
 
@@ -96,8 +103,8 @@ export function FoodEditorDialog({ isOpen, onClose, onSaveFood, editFood = null 
     const id = editFood !== null ? editFood.id : newFoodId();
     const food = normalizeFood({ id, ...formValues });
     // A food that had the field keeps it, emptied or not, so that a removal is saved too.
-    const hadPortions = editFood?.portions !== undefined;
-    onSaveFood(hadPortions || portionRows.length > 0 ? { ...food, portions: portionsFromRows(portionRows) } : food);
+    const portions = !portionsTouched ? editFood?.portions : portionsFromRows(portionRows);
+    onSaveFood(portions !== undefined && (editFood?.portions !== undefined || portions.length > 0) ? { ...food, portions } : food);
     onClose();
   };
 
@@ -157,7 +164,7 @@ export function FoodEditorDialog({ isOpen, onClose, onSaveFood, editFood = null 
             />
           </div>
         ))}
-        <PortionsSection unit={formValues.unit} rows={portionRows} faults={saveTried ? rowFaults : []} onChange={setPortionRows} />
+        <PortionsSection unit={formValues.unit} rows={portionRows} faults={saveTried ? rowFaults : []} onChange={changePortionRows} />
         <div className="form-actions">
           <button type="button" onClick={onClose}>
             Cancel
