@@ -220,7 +220,8 @@ describe('FoodDatabaseScreen', () => {
     const offered = Array.isArray(portions) ? [portions[0]] : [];
     const leftOut = Array.isArray(portions) ? portions.slice(1) : [];
     // A value that is no list cannot hold the new portion beside it; the file's copy aside keeps it.
-    await storedFoods(bridge, [{ ...bread, name: 'Bread roll', portions: [...offered, { name: 'loaf', quantity: 400 }, ...leftOut] }]);
+    const written = { ...bread, name: 'Bread roll', portions: [...offered, { name: 'loaf', quantity: 400 }, ...leftOut] };
+    await storedFoods(bridge, [written as unknown as Food]);
     const copiesAside = bridge.writes.filter((write) => write.path.startsWith('foods.json.corrupt-'));
     expect(copiesAside.map((write) => JSON.stringify(write.contents).includes('two slices'))).toEqual(Array.isArray(portions) ? [] : [true]);
   });
