@@ -9,29 +9,22 @@ import {
   portionRowFaults,
   portionsFromRows,
 } from './portions';
-import type { Food, MealEntry } from './records';
+import type { MealEntry } from './records';
 import { replacing, storedForm } from './stored/storedForm';
 import { unusableParts } from './stored/storedFields';
 import { usableFoods, usableMeals } from './stored/usableStoredData';
 import { repairMealList } from './stored/repairMealList';
+import { bread, breadTwoSlices } from '../testing/sampleFoods';
 
-const bread: Food = {
-  id: 'food-1700000000020',
-  name: 'Bread',
-  unit: 'g',
-  macroPer: 100,
-  protein: 10,
-  carbs: 50,
-  fats: 3.2,
-  calories: 264,
-  portions: [{ name: 'slice', quantity: 28 }],
-};
 const slice = bread.portions![0]!;
 
 describe('logging in a portion', () => {
+  test('2 slices are 56 g, with amounts scaled from that quantity', () => {
+    expect(makePortionEntry(bread, slice, 2, 1700000123456)).toEqual({ id: 'food-1700000000020-1700000123456', ...breadTwoSlices });
+  });
+
   test.each([
     // count, quantity in g, protein, carbs, fats, calories
-    [2, 56, 5.6, 28, 1.79, 148],
     [0.5, 14, 1.4, 7, 0.45, 37],
     // 1.33 slices are 37.24 g: the quantity is rounded first, the amounts scaled from it.
     [1.33, 37.24, 3.72, 18.62, 1.19, 98],

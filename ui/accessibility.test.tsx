@@ -6,7 +6,7 @@ import { AppShell } from './shell/AppShell';
 import { blockingFindings, findingsOf, RULES_JSDOM_CANNOT_JUDGE } from '../testing/axeFindings';
 import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
 import { renderWithAppState, type StoredData } from '../testing/renderWithAppState';
-import { chickenAtLunchDay, chickenBreast, rice } from '../testing/sampleFoods';
+import { bread, breadTwoSlices, chickenAtLunchDay, chickenBreast, rice } from '../testing/sampleFoods';
 
 // Every screen and every dialog in each of its states, checked by axe-core over the whole page
 // as the shell draws it.
@@ -28,8 +28,7 @@ const pastDay = {
   targets: { protein: 120, carbs: 200, fats: 70, calories: 2000 },
 };
 const history = { history: { '2026-03': [pastDay] } };
-const bread = { ...chickenBreast, id: 'food-1700000000020', name: 'Bread', portions: [{ name: 'slice', quantity: 28 }] };
-const breadInSlices = { id: `${bread.id}-1700000000500`, name: 'Bread', quantity: 56, unit: 'g', protein: 17.36, carbs: 0, fats: 2.02, calories: 92, portion: { name: 'slice', count: 2 } };
+const breadInSlices = { id: `${bread.id}-1700000000500`, ...breadTwoSlices };
 const breadDay = chickenAtLunchDay.map((meal, index) => (index === 0 ? { ...meal, foods: [breadInSlices] } : meal));
 
 const states: [string, string, StoredData, (user: User) => Promise<unknown>][] = [

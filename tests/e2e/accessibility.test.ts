@@ -2,7 +2,7 @@ import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { afterAll, describe, expect, test } from 'vitest';
 import { blockingFindings, findingsOf, REPORTED_ONLY, type Finding, type Violation } from '../../testing/axeFindings';
-import { chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
+import { bread, breadTwoSlices, chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
 import { type DataFiles, type PageDriver, programPerTest, screenshotPath } from '../../testing/program/harness';
 
 // The real web view, checked by axe-core injected through WebDriver on every screen and dialog,
@@ -138,8 +138,7 @@ describe('axe-core in the real web view', () => {
   });
 
   test('finds nothing serious or critical on the controls of portions and of changed amounts', async () => {
-    const bread = { ...chickenBreast, id: 'food-1700000000020', name: 'Bread', portions: [{ name: 'slice', quantity: 28 }] };
-    const slices = { id: `${bread.id}-1700000000500`, name: 'Bread', quantity: 56, unit: 'g', protein: 17.36, carbs: 0, fats: 2.02, calories: 92, portion: { name: 'slice', count: 2 } };
+    const slices = { id: `${bread.id}-1700000000500`, ...breadTwoSlices };
     const day = chickenAtLunchDay.map((meal, index) => (index === 0 ? { ...meal, foods: [slices] } : meal));
     const page = await start({ 'foods.json': { foods: [bread] }, 'meals.json': { meals: day } });
     const first = checked.length;

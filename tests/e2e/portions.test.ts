@@ -1,4 +1,5 @@
 import { describe, expect, test } from 'vitest';
+import { bread as slicedBread, breadTwoSlices } from '../../testing/sampleFoods';
 import { displayForFile, PageDriver, screenshotPath, startProgram, startWithData, type DataFiles } from '../../testing/program/harness';
 
 // Portions and changed amounts in the real program: a food given portions in the editor, logged
@@ -7,8 +8,8 @@ import { displayForFile, PageDriver, screenshotPath, startProgram, startWithData
 
 const programs = displayForFile();
 
-// Per 100 g: 28 g (a slice) make 2.8 g protein, 14 g carbs, 0.9 g fat and 73.92 kcal.
-const bread = { id: 'food-1700000000020', name: 'Bread', unit: 'g', macroPer: 100, protein: 10, carbs: 50, fats: 3.2, calories: 264 };
+// The food as it is before the editor gives it portions.
+const { portions: _given, ...bread } = slicedBread;
 
 type StoredMeals = Array<{ name: string; foods: Array<Record<string, unknown>> }>;
 type StoredDays = Array<{ date: string; meals: StoredMeals }>;
@@ -101,17 +102,7 @@ describe('portions in the real program', () => {
     await screenshot(page, 'home-portion');
     const logged = await page.storedWhen<StoredMeals>('meals.json', 'meals', 'the bread in Breakfast', (meals) => meals[0]?.foods.length === 1);
     const entry = logged[0]!.foods[0]!;
-    expect(entry).toEqual({
-      id: expect.stringMatching(/^food-1700000000020-\d{13}$/),
-      name: 'Bread',
-      quantity: 56,
-      unit: 'g',
-      protein: 5.6,
-      carbs: 28,
-      fats: 1.79,
-      calories: 148,
-      portion: { name: 'slice', count: 2 },
-    });
+    expect(entry).toEqual({ id: expect.stringMatching(/^food-1700000000020-\d{13}$/), ...breadTwoSlices });
 
     // 3 slices instead: the entry's own amounts times 3/2, in its place and with its id.
     await changeAmount(page, 'Bread', 'Quantity (slice):', '3');

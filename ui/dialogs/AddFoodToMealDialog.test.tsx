@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food } from '../../nutrition/records';
-import { chickenBreast, chickenBreast150g, chickpeas, rice } from '../../testing/sampleFoods';
+import { bread as sampleBread, breadTwoSlices, chickenBreast, chickenBreast150g, chickpeas, rice } from '../../testing/sampleFoods';
 import { ROWS_CREATED_IN_FULL } from '../lists/rowWindow';
 import { AddFoodToMealDialog } from './AddFoodToMealDialog';
 
@@ -398,21 +398,7 @@ describe('AddFoodToMealDialog', () => {
 });
 
 describe('AddFoodToMealDialog with a food that has portions', () => {
-  // Per 100 g: 28 g make 2.8 g protein, 14 g carbs, 0.9 g fat and 73.92 kcal.
-  const bread: Food = {
-    id: 'food-1700000000020',
-    name: 'Bread',
-    unit: 'g',
-    macroPer: 100,
-    protein: 10,
-    carbs: 50,
-    fats: 3.2,
-    calories: 264,
-    portions: [
-      { name: 'slice', quantity: 28 },
-      { name: 'loaf', quantity: 400 },
-    ],
-  };
+  const bread: Food = { ...sampleBread, portions: [...sampleBread.portions!, { name: 'loaf', quantity: 400 }] };
   const unitChoice = () => screen.getByRole('combobox', { name: 'Quantity in' }) as HTMLSelectElement;
 
   it('offers the food\'s own unit first and chosen, then each portion with what one of it is', async () => {
@@ -435,17 +421,7 @@ describe('AddFoodToMealDialog with a food that has portions', () => {
     // 2 slices are 56 g: 5.6 g protein, 28 g carbs, 1.79 g fat (1.792) and 148 kcal (147.84).
     expect(calculatedLines(container)).toEqual(['Protein: 5.6g', 'Carbs: 28g', 'Fats: 1.79g', 'Calories: 148 kcal']);
     await user.click(addButton());
-    expect(onAddFood).toHaveBeenCalledWith({
-      id: 'food-1700000000020-1700000123456',
-      name: 'Bread',
-      quantity: 56,
-      unit: 'g',
-      protein: 5.6,
-      carbs: 28,
-      fats: 1.79,
-      calories: 148,
-      portion: { name: 'slice', count: 2 },
-    });
+    expect(onAddFood).toHaveBeenCalledWith({ id: 'food-1700000000020-1700000123456', ...breadTwoSlices });
   });
 
   it('goes back to the food\'s own unit when another food is chosen', async () => {
