@@ -93,6 +93,17 @@ const dialogs: [string, DialogCase][] = [
     },
   ],
   [
+    'the change of an entry\'s amount',
+    {
+      path: '/',
+      data: { meals: chickenAtLunchDay },
+      opener: () => screen.getByRole('button', { name: 'Edit amount: Chicken Breast' }),
+      title: 'Edit Amount: Chicken Breast',
+      stops: ['Close', 'Quantity (g):', 'Cancel', 'Save'],
+      escapeCloses: true,
+    },
+  ],
+  [
     'the delete confirmation',
     {
       path: '/database',
