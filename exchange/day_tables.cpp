@@ -1,6 +1,7 @@
 #include "exchange/day_tables.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,13 @@ std::string shown_text(const json::Value& value) {
   return text;
 }
 
+// A text cell that a spreadsheet would run as a formula (it starts with =, +, -, @, a tab or a
+// carriage return) is written with a leading ', which the spreadsheet shows as plain text.
+std::string text_cell(std::string text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) text.insert(0, 1, '\'');
+  return text;
+}
+
 std::string number_cell(const json::Value& value) {
   const auto number = finite_number(value);
   return number ? number_text(*number) : "";
@@ -105,7 +113,7 @@ std::pair<std::string, std::string> portion_cells(const json::Value& entry) {
   if (!name.is_string() || is_blank(name.as_string()) || !count || *count <= 0 || round_amount(*count) != *count) {
     return {"", ""};
   }
-  return {name.as_string(), number_text(*count)};
+  return {text_cell(name.as_string()), number_text(*count)};
 }
 
 std::vector<Day> days_of(const DataSet& data, const std::string& today, const LocalDateOf& local_date) {
@@ -155,8 +163,9 @@ DayTable entries_csv(const DataSet& data, const std::string& today, const LocalD
       for (const json::Value& entry : entries.as_array()) {
         if (!entry.is_object()) continue;
         auto [portion, portion_count] = portion_cells(entry);
-        table.text += csv_row({day.date, shown_text(field(meal, "name")), shown_text(field(entry, "name")),
-                               number_cell(field(entry, "quantity")), shown_text(field(entry, "unit")),
+        table.text += csv_row({day.date, text_cell(shown_text(field(meal, "name"))),
+                               text_cell(shown_text(field(entry, "name"))), number_cell(field(entry, "quantity")),
+                               text_cell(shown_text(field(entry, "unit"))),
                                number_cell(field(entry, "calories")), number_cell(field(entry, "protein")),
                                number_cell(field(entry, "carbs")), number_cell(field(entry, "fats")), std::move(portion),
                                std::move(portion_count)});

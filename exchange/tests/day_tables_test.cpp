@@ -123,5 +123,20 @@ TEST(DayTables, EntriesLoggedInAPortionNameItAndItsCountAndOddPortionsLeaveBothE
             "2026-12-16,Breakfast,Bread,56,g,148,5.6,0.5,0.25,,\r\n");
 }
 
+TEST(DayTables, TextCellsThatASpreadsheetWouldRunAsFormulasAreWrittenAsText) {
+  DataSet data;
+  data.targets = default_targets();
+  json::Value logged = entry("food-1-16", "=HYPERLINK(\"x\")", 1, 1, 1);
+  logged.as_object()["unit"] = "+g";
+  logged.as_object()["portion"] = json::Object{{"count", 2}, {"name", "@slice"}};
+  json::Value plain = entry("food-2-16", "Tea - green", 1, 1, 1);
+  plain.as_object()["name"] = "-1 Tea";
+  data.meals = json::Array{json::Object{{"foods", json::Array{logged, plain}}, {"name", "\tBrunch"}}};
+  const DayTable table = entries_csv(data, "2026-12-20", december_day);
+  EXPECT_TRUE(table.text.ends_with("\r\n2026-12-16,'\tBrunch,\"'=HYPERLINK(\"\"x\"\")\",1,'+g,1,1,0.5,0.25,'@slice,2\r\n"
+                                   "2026-12-16,'\tBrunch,'-1 Tea,1,g,1,1,0.5,0.25,,\r\n"))
+      << table.text;
+}
+
 }  // namespace
 }  // namespace fuelog::exchange
