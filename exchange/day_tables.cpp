@@ -1,6 +1,8 @@
 #include "exchange/day_tables.hpp"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "exchange/csv.hpp"
@@ -85,9 +87,33 @@ std::string shown_text(const json::Value& value) {
   return text;
 }
 
+// A text cell that a spreadsheet would run as a formula (it starts with =, +, -, @, a tab or a
+// carriage return) is written with a leading ', which the spreadsheet shows as plain text.
+std::string text_cell(std::string text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) text.insert(0, 1, '\'');
+  return text;
+}
+
 std::string number_cell(const json::Value& value) {
   const auto number = finite_number(value);
   return number ? number_text(*number) : "";
+}
+
+bool is_blank(const std::string& text) {
+  return text.find_first_not_of(" \t\n\r\f\v") == std::string::npos;
+}
+
+// The two cells of the portion an entry was logged in, as the page shows it ("2 × slice"): a
+// record with a name and a count above 0 of two decimals at most. Any other value, like an entry
+// without one, gives two empty cells.
+std::pair<std::string, std::string> portion_cells(const json::Value& entry) {
+  const json::Value& portion = field(entry, "portion");
+  const json::Value& name = field(portion, "name");
+  const auto count = finite_number(field(portion, "count"));
+  if (!name.is_string() || is_blank(name.as_string()) || !count || *count <= 0 || round_amount(*count) != *count) {
+    return {"", ""};
+  }
+  return {text_cell(name.as_string()), number_text(*count)};
 }
 
 std::vector<Day> days_of(const DataSet& data, const std::string& today, const LocalDateOf& local_date) {
@@ -126,7 +152,8 @@ DayTable days_csv(const DataSet& data, const std::string& today, const LocalDate
 
 DayTable entries_csv(const DataSet& data, const std::string& today, const LocalDateOf& local_date) {
   DayTable table;
-  table.text = csv_row({"date", "meal", "food", "quantity", "unit", "calories_kcal", "protein_g", "carbs_g", "fats_g"});
+  table.text = csv_row({"date", "meal", "food", "quantity", "unit", "calories_kcal", "protein_g", "carbs_g", "fats_g",
+                        "portion", "portion_count"});
   for (const Day& day : days_of(data, today, local_date)) {
     ++table.days;
     if (!day.meals->is_array()) continue;
@@ -135,10 +162,13 @@ DayTable entries_csv(const DataSet& data, const std::string& today, const LocalD
       if (!entries.is_array()) continue;
       for (const json::Value& entry : entries.as_array()) {
         if (!entry.is_object()) continue;
-        table.text += csv_row({day.date, shown_text(field(meal, "name")), shown_text(field(entry, "name")),
-                               number_cell(field(entry, "quantity")), shown_text(field(entry, "unit")),
+        auto [portion, portion_count] = portion_cells(entry);
+        table.text += csv_row({day.date, text_cell(shown_text(field(meal, "name"))),
+                               text_cell(shown_text(field(entry, "name"))), number_cell(field(entry, "quantity")),
+                               text_cell(shown_text(field(entry, "unit"))),
                                number_cell(field(entry, "calories")), number_cell(field(entry, "protein")),
-                               number_cell(field(entry, "carbs")), number_cell(field(entry, "fats"))});
+                               number_cell(field(entry, "carbs")), number_cell(field(entry, "fats")), std::move(portion),
+                               std::move(portion_count)});
         ++table.entries;
       }
     }

@@ -5,7 +5,10 @@
 //
 //   days:    date,calories_kcal,protein_g,carbs_g,fats_g,target_calories_kcal,target_protein_g,
 //            target_carbs_g,target_fats_g,entries
-//   entries: date,meal,food,quantity,unit,calories_kcal,protein_g,carbs_g,fats_g
+//   entries: date,meal,food,quantity,unit,calories_kcal,protein_g,carbs_g,fats_g,portion,portion_count
+//
+// `portion` and `portion_count` name the portion an entry was logged in and how many of it
+// ("slice", "2"); both are empty for an entry logged in its food's unit.
 //
 // Numbers are written as the page shows them (its number text), a field that holds no number
 // as an empty cell; the totals count such a field as 0, as the page does. New columns are only

@@ -17,6 +17,11 @@ test('copies are new entries of the same food and amounts, added now, one millis
   expect(Object.keys(copiesToLogAgain([stored], now)[0])).toEqual(Object.keys(oats));
 });
 
+test('an entry counted in a portion is logged again in that portion, without the portion\'s stored extras', () => {
+  const slices = { ...oats, portion: { name: 'slice', count: 2, note: 'newer' } } as MealEntry;
+  expect(copiesToLogAgain([slices], 5)[0]).toEqual({ ...oats, id: 'food-1700000000000-5', portion: { name: 'slice', count: 2 } });
+});
+
 test('a quick add logged again is a quick add of the same serving, added now', () => {
   const burrito: MealEntry = { id: 'quick-add-1710400000000', ...burritoQuickAdd };
   const now = 1_773_500_000_000;

@@ -26,6 +26,8 @@ export function copiesToLogAgain(entries: readonly MealEntry[], now: number): Me
     carbs: entry.carbs,
     fats: entry.fats,
     calories: entry.calories,
+    // Logged again as it was counted: "2 × slice" again.
+    ...(entry.portion === undefined ? {} : { portion: { name: entry.portion.name, count: entry.portion.count } }),
   }));
 }
 

@@ -14,6 +14,23 @@ export interface Food {
   carbs: number;
   fats: number;
   calories: number;
+  /**
+   * Other measures of the food, each as much of `unit` as one of it holds ("slice", 28 g). Only
+   * a food that has been given some holds the field; see `portions.ts` for what is offered.
+   */
+  portions?: Portion[];
+}
+
+/** One named measure of a food: `quantity` of the food's own unit. */
+export interface Portion {
+  name: string;
+  quantity: number;
+}
+
+/** How an entry logged in a portion was counted: `count` of the food's portion `name`. */
+export interface EntryPortion {
+  name: string;
+  count: number;
 }
 
 /**
@@ -30,6 +47,11 @@ export interface MealEntry {
   fats: number;
   /** A whole number. */
   calories: number;
+  /**
+   * Only on an entry logged in one of its food's portions. `quantity` is still in `unit` (the
+   * count times the portion's quantity), so every total reads the entry as any other.
+   */
+  portion?: EntryPortion;
 }
 
 /** One meal of the day, addressed by its position; `foods` holds entries, not foods. */

@@ -39,6 +39,8 @@ export interface AppContextValue extends Omit<AppState, 'foods' | 'meals' | 'dai
   deleteFood: (id: string) => void;
   addFoodToMeal: (mealIndex: number, entry: MealEntry) => void;
   removeFoodFromMeal: (mealIndex: number, entryId: string) => void;
+  /** Puts `entry` in the place of the meal's `entryIndex`-th entry (an amount changed). */
+  changeEntryInMeal: (mealIndex: number, entryIndex: number, entry: MealEntry) => void;
   /**
    * Keeps a day with entries in the diary, empties the four meals and saves them at once;
    * settles when that save has completed.
@@ -126,6 +128,7 @@ function createOperations(dispatch: (action: AppAction) => void, { diary, latest
     addFoodToMeal: (mealIndex, entry) => dispatch({ type: 'addFoodToMeal', mealIndex, entry }),
     removeFoodFromMeal: (mealIndex, entryId) =>
       dispatch({ type: 'removeFoodFromMeal', mealIndex, entryId }),
+    changeEntryInMeal: (mealIndex, entryIndex, entry) => dispatch({ type: 'changeEntryInMeal', mealIndex, entryIndex, entry }),
     resetDay: async () => {
       console.info('resetDay function in AppContext called');
       // The day goes to the diary first; its meals are let go only once its month's file has

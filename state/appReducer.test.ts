@@ -1,6 +1,8 @@
 import { describe, expect, test } from 'vitest';
 import type { Food, MealEntry } from '../nutrition/records';
-import { madeByPage } from '../nutrition/stored/storedForm';
+import { repairMealList } from '../nutrition/stored/repairMealList';
+import { madeByPage, storedForm } from '../nutrition/stored/storedForm';
+import { usableMeals } from '../nutrition/stored/usableStoredData';
 import type { Stored } from '../nutrition/stored/storedForm';
 import type { StoredMeal } from '../nutrition/stored/usableStoredData';
 import { appReducer, createInitialState } from './appReducer';
@@ -35,6 +37,16 @@ describe('appReducer', () => {
     const next = appReducer(state, { type: 'deleteFood', id: 'a' });
     expect(next.foods).toEqual([food('b')]);
     expect(next.meals).toBe(meals);
+  });
+
+  test('changeEntryInMeal puts the entry in the place of that one entry only, and the file keeps its other fields', () => {
+    const stored = { id: 'a-1', name: 'Oats', quantity: 100, unit: 'g', protein: 1, carbs: 2, fats: 3, calories: 39, brand: 'Acme' };
+    const [breakfast] = usableMeals(repairMealList([{ name: 'Breakfast', foods: [stored, stored] }]), null);
+    const state = readyState({ meals: [breakfast!] });
+    const changed = { ...breakfast!.foods[1]!, quantity: 50, protein: 0.5, carbs: 1, fats: 1.5, calories: 20 };
+    const next = appReducer(state, { type: 'changeEntryInMeal', mealIndex: 0, entryIndex: 1, entry: changed });
+    expect(next.meals[0]!.foods[0]).toBe(breakfast!.foods[0]);
+    expect(storedForm(next.meals[0]!.foods)).toEqual([stored, { ...stored, quantity: 50, protein: 0.5, carbs: 1, fats: 1.5, calories: 20 }]);
   });
 
   test('removeFoodFromMeal removes every entry sharing the id, in that meal only', () => {

@@ -41,6 +41,8 @@ export type AppAction =
   | { type: 'deleteFood'; id: string }
   | { type: 'addFoodToMeal'; mealIndex: number; entry: MealEntry }
   | { type: 'removeFoodFromMeal'; mealIndex: number; entryId: string }
+  /** By position, since two entries may share an id: the entry keeps its place. */
+  | { type: 'changeEntryInMeal'; mealIndex: number; entryIndex: number; entry: MealEntry }
   | { type: 'updateDailyTargets'; dailyTargets: MacroTargets }
   | { type: 'setIsAddFoodModalOpen'; isOpen: boolean }
   | { type: 'setCurrentMealIndex'; mealIndex: number | null }
@@ -107,6 +109,13 @@ export function appReducer(state: AppState, action: AppAction): AppState {
         ...state,
         meals: changeMeal(state.meals, action.mealIndex, (entries) =>
           entries.filter((entry) => entry.id !== action.entryId),
+        ),
+      };
+    case 'changeEntryInMeal':
+      return {
+        ...state,
+        meals: changeMeal(state.meals, action.mealIndex, (entries) =>
+          entries.map((entry, index) => (index === action.entryIndex ? replacing(entry, { ...action.entry }) : entry)),
         ),
       };
     case 'updateDailyTargets':

@@ -11,7 +11,7 @@
 import { monthOf } from '../nutrition/calendarDates';
 import type { CalendarDate, CalendarMonth } from '../nutrition/calendarDates';
 import type { DayRecord } from '../nutrition/dayRecord';
-import type { Meal } from '../nutrition/records';
+import type { Meal, MealEntry } from '../nutrition/records';
 import { listHistoryMonths, loadHistoryMonth, saveHistoryMonth } from '../nutrition/storage';
 import { isStoredRecord, sortedJsonText } from '../nutrition/stored/storedFields';
 import { storedForm } from '../nutrition/stored/storedForm';
@@ -132,6 +132,28 @@ export class Diary {
       const meals = [...(record.meals as unknown[])];
       const meal = meals[where.meal] as Record<string, unknown>;
       meals[where.meal] = { ...meal, foods: (meal.foods as unknown[]).filter((_, position) => position !== entryPosition) };
+      return { ...record, meals };
+    });
+  }
+
+  /**
+   * Changes one entry of a past day (its amount), in place: the fields of `entry` that differ
+   * from what the page showed are written over the stored entry, whose other fields stay.
+   */
+  changeEntry(day: PastDay, mealIndex: number, entryIndex: number, entry: MealEntry): Promise<boolean> {
+    const where = day.storedPositions[mealIndex];
+    const entryPosition = where?.entries[entryIndex];
+    const shown = day.record.meals[mealIndex]?.foods[entryIndex];
+    if (entryPosition === undefined || shown === undefined) return Promise.resolve(false);
+    const changes = Object.fromEntries(
+      Object.entries(entry).filter(([field, value]) => value !== (shown as unknown as Record<string, unknown>)[field]),
+    );
+    return this.changeDay(day, (record) => {
+      const meals = [...(record.meals as unknown[])];
+      const meal = meals[where.meal] as Record<string, unknown>;
+      const foods = [...(meal.foods as unknown[])];
+      foods[entryPosition] = { ...(foods[entryPosition] as Record<string, unknown>), ...changes };
+      meals[where.meal] = { ...meal, foods };
       return { ...record, meals };
     });
   }

@@ -24,6 +24,7 @@ export function fakeAppContext(overrides: Partial<AppContextValue> = {}): AppCon
     deleteFood: vi.fn(),
     addFoodToMeal: vi.fn(),
     removeFoodFromMeal: vi.fn(),
+    changeEntryInMeal: vi.fn(),
     resetDay: vi.fn(() => Promise.resolve()),
     updateDailyTargets: vi.fn(),
     setIsAddFoodModalOpen: vi.fn(),

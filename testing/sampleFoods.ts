@@ -71,3 +71,31 @@ export const burritoQuickAdd = {
   fats: 12.5,
   calories: 435,
 };
+
+/**
+ * Described per 100 g and measured in slices of 28 g as well: 2 slices are 56 g, which make
+ * 5.6 g protein, 28 g carbs, 1.79 g fat (1.792) and 148 kcal (147.84).
+ */
+export const bread: Food = {
+  id: 'food-1700000000020',
+  name: 'Bread',
+  unit: 'g',
+  macroPer: 100,
+  protein: 10,
+  carbs: 50,
+  fats: 3.2,
+  calories: 264,
+  portions: [{ name: 'slice', quantity: 28 }],
+};
+
+/** The entry that 2 slices of `bread` make, but for its id. */
+export const breadTwoSlices = {
+  name: 'Bread',
+  quantity: 56,
+  unit: 'g',
+  protein: 5.6,
+  carbs: 28,
+  fats: 1.79,
+  calories: 148,
+  portion: { name: 'slice', count: 2 },
+};

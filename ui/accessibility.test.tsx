@@ -6,7 +6,7 @@ import { AppShell } from './shell/AppShell';
 import { blockingFindings, findingsOf, RULES_JSDOM_CANNOT_JUDGE } from '../testing/axeFindings';
 import { WithAppContext, fakeAppContext } from '../testing/fakeAppContext';
 import { renderWithAppState, type StoredData } from '../testing/renderWithAppState';
-import { chickenAtLunchDay, chickenBreast, rice } from '../testing/sampleFoods';
+import { bread, breadTwoSlices, chickenAtLunchDay, chickenBreast, rice } from '../testing/sampleFoods';
 
 // Every screen and every dialog in each of its states, checked by axe-core over the whole page
 // as the shell draws it.
@@ -28,6 +28,8 @@ const pastDay = {
   targets: { protein: 120, carbs: 200, fats: 70, calories: 2000 },
 };
 const history = { history: { '2026-03': [pastDay] } };
+const breadInSlices = { id: `${bread.id}-1700000000500`, ...breadTwoSlices };
+const breadDay = chickenAtLunchDay.map((meal, index) => (index === 0 ? { ...meal, foods: [breadInSlices] } : meal));
 
 const states: [string, string, StoredData, (user: User) => Promise<unknown>][] = [
   ['the home screen with an empty day', '/', {}, async () => {}],
@@ -46,6 +48,25 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
       await user.type(screen.getByLabelText('Quantity (g):'), '150');
     },
   ],
+  [
+    'the add-food dialog counting a food with portions, with the quantity still empty',
+    '/',
+    { foods: [bread] },
+    async (user) => {
+      await openAddFood(user);
+      await search(user, 'bre');
+      await user.click(screen.getByText('Bread', { selector: 'li' }));
+      await user.selectOptions(screen.getByRole('combobox', { name: 'Quantity in' }), 'slice (28 g)');
+    },
+  ],
+  ['the home screen with an entry logged in a portion', '/', { foods: [bread], meals: breadDay }, async () => {}],
+  ['the dialog that changes an entry\'s amount', '/', { foods: [bread], meals: breadDay }, (user) => click(user, 'Edit amount: Bread')],
+  [
+    'the dialog that changes an entry\'s amount, waiting for one above 0',
+    '/',
+    { foods: [bread], meals: breadDay },
+    async (user) => (await click(user, 'Edit amount: Bread'), user.clear(screen.getByLabelText('Quantity (slice):'))),
+  ],
   ['the add-food dialog offering recent foods', '/', { ...foods, meals: chickenAtLunchDay }, openAddFood],
   ['the quick add dialog as it opens', '/', {}, (user) => click(user, 'Quick Add', 1)],
   [
@@ -63,6 +84,17 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
   ['the food database with foods', '/database', foods, async () => {}],
   ['the food editor adding a food', '/database', foods, (user) => click(user, 'Add New Food')],
   ['the food editor editing a food', '/database', foods, (user) => click(user, 'Edit', 1)],
+  [
+    'the food editor with portions and the faults of a refused save',
+    '/database',
+    { foods: [bread] },
+    async (user) => {
+      await click(user, 'Edit', 0);
+      await user.clear(screen.getByLabelText('Macro Per:'));
+      await click(user, 'Add portion');
+      await click(user, 'Save Changes');
+    },
+  ],
   ['the delete confirmation', '/database', foods, (user) => click(user, 'Delete', 1)],
   ['the goals screen', '/goals', {}, async () => {}],
   ['the goals screen in edit mode', '/goals', {}, (user) => click(user, 'Edit Goals')],

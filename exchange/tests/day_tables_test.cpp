@@ -65,13 +65,13 @@ TEST(DayTables, DaysHaveTotalsTargetsAndEntryCountsOldestFirstWithTodayLast) {
 TEST(DayTables, EntriesInTheOrderOfDaysMealsAndEntries) {
   const DayTable table = entries_csv(sample(), "2026-12-20", [](std::int64_t ms) { return december_day(ms); });
   EXPECT_EQ(table.text,
-            "date,meal,food,quantity,unit,calories_kcal,protein_g,carbs_g,fats_g\r\n"
-            "2026-12-01,Breakfast,Chicken,150,g,248,46.5,0.5,0.25\r\n"
-            "2026-12-01,Breakfast,Odd,,g,,0.1,0.5,0.25\r\n"
-            "2026-12-02,Breakfast,Rice,150,g,195,4.05,0.5,0.25\r\n"
-            "2026-12-16,Breakfast,\"Oats, rolled\",40,g,150,5.2,0.5,0.25\r\n"
-            "2026-12-16,Dinner,\"Say \"\"cheese\"\"\",30.5,g,120,7.75,0.5,0.25\r\n"
-            "2026-12-16,Dinner,Egg,1,g,70,6,0.5,0.25\r\n");
+            "date,meal,food,quantity,unit,calories_kcal,protein_g,carbs_g,fats_g,portion,portion_count\r\n"
+            "2026-12-01,Breakfast,Chicken,150,g,248,46.5,0.5,0.25,,\r\n"
+            "2026-12-01,Breakfast,Odd,,g,,0.1,0.5,0.25,,\r\n"
+            "2026-12-02,Breakfast,Rice,150,g,195,4.05,0.5,0.25,,\r\n"
+            "2026-12-16,Breakfast,\"Oats, rolled\",40,g,150,5.2,0.5,0.25,,\r\n"
+            "2026-12-16,Dinner,\"Say \"\"cheese\"\"\",30.5,g,120,7.75,0.5,0.25,,\r\n"
+            "2026-12-16,Dinner,Egg,1,g,70,6,0.5,0.25,,\r\n");
   EXPECT_EQ(table.entries, 6U);
 }
 
@@ -83,7 +83,7 @@ TEST(DayTables, TodayWithoutEntriesGivesNoRowAndNoEntryTellsItsTimeGivesToday) {
 
   data.meals = meals({entry("chicken", "Chicken", 1, 1, 1)}, {});
   const DayTable table = entries_csv(data, "2026-12-20", december_day);
-  EXPECT_TRUE(table.text.ends_with("\r\n2026-12-20,Breakfast,Chicken,1,g,1,1,0.5,0.25\r\n")) << table.text;
+  EXPECT_TRUE(table.text.ends_with("\r\n2026-12-20,Breakfast,Chicken,1,g,1,1,0.5,0.25,,\r\n")) << table.text;
 }
 
 TEST(DayTables, TextFieldsHoldingOtherValuesAreWrittenAsThePageShowsThem) {
@@ -94,7 +94,47 @@ TEST(DayTables, TextFieldsHoldingOtherValuesAreWrittenAsThePageShowsThem) {
   odd.as_object()["unit"] = 12;
   data.meals = json::Array{json::Object{{"foods", json::Array{odd}}, {"name", json::Value()}}};
   const DayTable table = entries_csv(data, "2026-12-20", december_day);
-  EXPECT_TRUE(table.text.ends_with("\r\n2026-12-16,,\"{\"\"en\"\":\"\"Tea\"\",\"\"n\"\":2.5}\",1,12,1,1,0.5,0.25\r\n"))
+  EXPECT_TRUE(table.text.ends_with("\r\n2026-12-16,,\"{\"\"en\"\":\"\"Tea\"\",\"\"n\"\":2.5}\",1,12,1,1,0.5,0.25,,\r\n"))
+      << table.text;
+}
+
+TEST(DayTables, EntriesLoggedInAPortionNameItAndItsCountAndOddPortionsLeaveBothEmpty) {
+  DataSet data;
+  data.targets = default_targets();
+  const auto with_portion = [](json::Value portion) {
+    json::Value logged = entry("food-1-16", "Bread", 56, 5.6, 148);
+    logged.as_object()["portion"] = std::move(portion);
+    return logged;
+  };
+  data.meals = meals({with_portion(json::Object{{"count", 2}, {"name", "slice"}}),
+                      with_portion(json::Object{{"count", 1.5}, {"name", "big, thick slice"}, {"note", "newer"}}),
+                      with_portion(json::Object{{"count", 0}, {"name", "slice"}}),
+                      with_portion(json::Object{{"count", 1.005}, {"name", "slice"}}),
+                      with_portion(json::Object{{"count", 2}, {"name", " "}}), with_portion("two slices")},
+                     {});
+  const DayTable table = entries_csv(data, "2026-12-20", december_day);
+  EXPECT_EQ(table.text,
+            "date,meal,food,quantity,unit,calories_kcal,protein_g,carbs_g,fats_g,portion,portion_count\r\n"
+            "2026-12-16,Breakfast,Bread,56,g,148,5.6,0.5,0.25,slice,2\r\n"
+            "2026-12-16,Breakfast,Bread,56,g,148,5.6,0.5,0.25,\"big, thick slice\",1.5\r\n"
+            "2026-12-16,Breakfast,Bread,56,g,148,5.6,0.5,0.25,,\r\n"
+            "2026-12-16,Breakfast,Bread,56,g,148,5.6,0.5,0.25,,\r\n"
+            "2026-12-16,Breakfast,Bread,56,g,148,5.6,0.5,0.25,,\r\n"
+            "2026-12-16,Breakfast,Bread,56,g,148,5.6,0.5,0.25,,\r\n");
+}
+
+TEST(DayTables, TextCellsThatASpreadsheetWouldRunAsFormulasAreWrittenAsText) {
+  DataSet data;
+  data.targets = default_targets();
+  json::Value logged = entry("food-1-16", "=HYPERLINK(\"x\")", 1, 1, 1);
+  logged.as_object()["unit"] = "+g";
+  logged.as_object()["portion"] = json::Object{{"count", 2}, {"name", "@slice"}};
+  json::Value plain = entry("food-2-16", "Tea - green", 1, 1, 1);
+  plain.as_object()["name"] = "-1 Tea";
+  data.meals = json::Array{json::Object{{"foods", json::Array{logged, plain}}, {"name", "\tBrunch"}}};
+  const DayTable table = entries_csv(data, "2026-12-20", december_day);
+  EXPECT_TRUE(table.text.ends_with("\r\n2026-12-16,'\tBrunch,\"'=HYPERLINK(\"\"x\"\")\",1,'+g,1,1,0.5,0.25,'@slice,2\r\n"
+                                   "2026-12-16,'\tBrunch,'-1 Tea,1,g,1,1,0.5,0.25,,\r\n"))
       << table.text;
 }
 

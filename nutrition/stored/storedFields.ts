@@ -7,6 +7,7 @@
  */
 import { isCalendarDate } from '../calendarDates';
 import { DEFAULT_MEALS } from '../records';
+import { sortStoredPortions, usableEntryPortion } from './storedPortions';
 
 export type FieldKind = 'text' | 'amount';
 
@@ -37,6 +38,21 @@ export const TARGET_FIELDS: Readonly<Record<string, FieldKind>> = Object.freeze(
   carbs: 'amount',
   fats: 'amount',
   calories: 'amount',
+});
+
+/**
+ * Fields that a record may hold or go without (a record without one is as the first versions
+ * wrote it), each with the pieces of its stored value that the page cannot use.
+ */
+type OptionalFieldParts = Readonly<Record<string, (stored: unknown) => readonly unknown[]>>;
+
+// Called, not referenced, at load: the portion rules import this module in turn.
+const OPTIONAL_FOOD_FIELDS: OptionalFieldParts = Object.freeze({
+  portions: (stored: unknown) => (Array.isArray(stored) ? sortStoredPortions(stored).leftOut : [stored]),
+});
+
+const OPTIONAL_ENTRY_FIELDS: OptionalFieldParts = Object.freeze({
+  portion: (stored: unknown) => (usableEntryPortion(stored) === undefined ? [stored] : []),
 });
 
 const DAY_MEAL_NAMES: readonly unknown[] = DEFAULT_MEALS.map((meal) => meal.name);
@@ -70,9 +86,11 @@ export function unusableParts(key: string, value: unknown): string[] {
     if (holdsTextOrNumber(piece)) keep(field, piece);
   };
   const recordParts = (record: StoredRecord, fields: Readonly<Record<string, FieldKind>>) => {
+    const optional = fields === FOOD_FIELDS ? OPTIONAL_FOOD_FIELDS : fields === ENTRY_FIELDS ? OPTIONAL_ENTRY_FIELDS : {};
     for (const [field, piece] of Object.entries(record)) {
       const kind = Object.hasOwn(fields, field) ? fields[field] : undefined;
-      if (kind === undefined) keep(field, piece);
+      if (Object.hasOwn(optional, field)) for (const part of optional[field](piece)) keepIfItHoldsData(field, part);
+      else if (kind === undefined) keep(field, piece);
       else if (!isUsable(kind, piece)) keepIfItHoldsData(field, piece);
     }
   };

@@ -29,15 +29,24 @@ export type Stored<T extends object> = T & StoredOrigin;
 
 interface Origin {
   stored: unknown;
+  /**
+   * For a list shown without some of its stored members (a food's portions that cannot be
+   * offered): those members, written after whatever list replaces this one.
+   */
+  leftOut?: readonly unknown[];
   /** The fields as the page made them from `stored`; a field still equal to this is unchanged. */
   shown: Readonly<Record<string, unknown>> | null;
 }
 
 const origins = new WeakMap<object, Origin>();
 
-/** `list`, made from `stored`, stands for it as long as the list itself is kept. */
-export function listFromStored<T extends readonly unknown[]>(list: T, stored: unknown): T {
-  origins.set(list, { stored, shown: null });
+/**
+ * `list`, made from `stored`, stands for it as long as the list itself is kept. When it shows
+ * only some of the stored members, `leftOut` holds the others: a list that replaces it as a
+ * record's field is written with them after its own members, so they stay in the file.
+ */
+export function listFromStored<T extends readonly unknown[]>(list: T, stored: unknown, leftOut?: readonly unknown[]): T {
+  origins.set(list, { stored, shown: null, leftOut });
   return list;
 }
 
@@ -73,8 +82,18 @@ export function storedForm(value: unknown): unknown {
     const changed = fields.filter(([name, field]) => field !== shown[name]);
     if (changed.length === 0) return stored;
     if (isStoredRecord(stored)) {
-      return { ...stored, ...Object.fromEntries(changed.map(([name, field]) => [name, storedForm(field)])) };
+      return {
+        ...stored,
+        ...Object.fromEntries(changed.map(([name, field]) => [name, replacedFieldForm(shown[name], field)])),
+      };
     }
   }
   return Object.fromEntries(fields.map(([name, field]) => [name, storedForm(field)]));
+}
+
+/** A changed field's value to write: a list that replaced one shown without some members keeps them. */
+function replacedFieldForm(shown: unknown, field: unknown): unknown {
+  const leftOut = typeof shown === 'object' && shown !== null ? origins.get(shown)?.leftOut : undefined;
+  const form = storedForm(field);
+  return leftOut !== undefined && leftOut.length > 0 && Array.isArray(form) ? [...form, ...leftOut] : form;
 }

@@ -12,8 +12,8 @@ import type { CalendarMonth } from '../calendarDates';
 import type { DayRecord } from '../dayRecord';
 import { DEFAULT_TARGETS } from '../records';
 import type { MacroTargets, Meal, MealEntry } from '../records';
-import { ENTRY_FIELDS, TARGET_FIELDS, isStoredRecord } from './storedFields';
-import { shownText, usableFields } from './usableStoredData';
+import { TARGET_FIELDS, isStoredRecord } from './storedFields';
+import { shownText, usableEntry, usableFields } from './usableStoredData';
 
 export interface ShownDay {
   record: DayRecord;
@@ -36,7 +36,7 @@ export function usablePastDays(month: CalendarMonth, stored: unknown): ShownDay[
       const entries: number[] = [];
       (Array.isArray(meal.foods) ? meal.foods : []).forEach((entry: unknown, entryPosition) => {
         if (!isStoredRecord(entry)) return;
-        foods.push(usableFields<MealEntry>(entry, ENTRY_FIELDS));
+        foods.push(usableEntry(entry));
         entries.push(entryPosition);
       });
       meals.push({ name: shownText(meal.name), foods });

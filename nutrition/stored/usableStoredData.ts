@@ -12,6 +12,7 @@ import type { MealListRepair } from './repairMealList';
 import { ENTRY_FIELDS, FOOD_FIELDS, TARGET_FIELDS, isStoredRecord, isUsable } from './storedFields';
 import type { FieldKind, StoredRecord } from './storedFields';
 import { listFromStored, madeByPage, recordFromStored } from './storedForm';
+import { sortStoredPortions, usableEntryPortion } from './storedPortions';
 import type { Stored } from './storedForm';
 
 /** A meal as the state holds it: its entries are stored records as well. */
@@ -23,7 +24,7 @@ type IdGiver = (stored: unknown) => string;
 export function usableFoods(stored: unknown): Stored<Food>[] {
   const records = recordsIn(stored);
   const giveId = idGiver(records, 'unidentified-food-');
-  return listFromStored(records.map((record) => identified<Food>(record, FOOD_FIELDS, giveId)), stored);
+  return listFromStored(records.map((record) => identified(record, usableFood, giveId)), stored);
 }
 
 /**
@@ -50,7 +51,7 @@ export function emptyDay(): StoredMeal[] {
 }
 
 function usableMeal(meal: StoredRecord, storedEntries: StoredRecord[], giveId: IdGiver): StoredMeal {
-  const entries = storedEntries.map((entry) => identified<MealEntry>(entry, ENTRY_FIELDS, giveId));
+  const entries = storedEntries.map((entry) => identified(entry, usableEntry, giveId));
   return recordFromStored({ name: shownText(meal.name), foods: listFromStored(entries, meal.foods) }, meal);
 }
 
@@ -60,10 +61,32 @@ export function recordsIn(stored: unknown): StoredRecord[] {
 }
 
 /** A food or entry made usable, with the id it goes by in this run. */
-function identified<T extends { id: string }>(record: StoredRecord, fields: FieldTable, giveId: IdGiver): Stored<T> {
-  const usable = usableFields<T>(record, fields);
+function identified<T extends { id: string }>(record: StoredRecord, usableOf: (record: StoredRecord) => T, giveId: IdGiver): Stored<T> {
+  const usable = usableOf(record);
   usable.id = giveId(record.id);
   return recordFromStored(usable, record);
+}
+
+/**
+ * A food's fields as the screens use them. `portions` is there only where the record holds the
+ * field, and offers only the usable portions; the list remembers the others, so that they stay
+ * in the file when the user changes the food's portions.
+ */
+export function usableFood(record: StoredRecord): Food {
+  const food = usableFields<Food>(record, FOOD_FIELDS);
+  if (Object.hasOwn(record, 'portions')) {
+    const { usable, leftOut } = sortStoredPortions(record.portions);
+    food.portions = listFromStored(usable, record.portions, leftOut);
+  }
+  return food;
+}
+
+/** An entry's fields as the screens use them; `portion` only where the record holds a usable one. */
+export function usableEntry(record: StoredRecord): MealEntry {
+  const entry = usableFields<MealEntry>(record, ENTRY_FIELDS);
+  const portion = usableEntryPortion(record.portion);
+  if (portion !== undefined) entry.portion = portion;
+  return entry;
 }
 
 /** The record's known fields in their order, each of its kind; an amount's stand-in is `defaults`' or 0. */

@@ -2,7 +2,7 @@ import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { afterAll, describe, expect, test } from 'vitest';
 import { blockingFindings, findingsOf, REPORTED_ONLY, type Finding, type Violation } from '../../testing/axeFindings';
-import { chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
+import { bread, breadTwoSlices, chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
 import { type DataFiles, type PageDriver, programPerTest, screenshotPath } from '../../testing/program/harness';
 
 // The real web view, checked by axe-core injected through WebDriver on every screen and dialog,
@@ -137,6 +137,39 @@ describe('axe-core in the real web view', () => {
     expect(blockingSince(first)).toEqual(noneBlockingSince(first));
   });
 
+  test('finds nothing serious or critical on the controls of portions and of changed amounts', async () => {
+    const slices = { id: `${bread.id}-1700000000500`, ...breadTwoSlices };
+    const day = chickenAtLunchDay.map((meal, index) => (index === 0 ? { ...meal, foods: [slices] } : meal));
+    const page = await start({ 'foods.json': { foods: [bread] }, 'meals.json': { meals: day } });
+    const first = checked.length;
+
+    await page.waitFor('the entry in slices', "return document.querySelector('.food-portion')?.textContent === '2 × slice'");
+    await check(page, 'home-with-portion');
+    await checkDialog(page, 'button[aria-label="Edit amount: Bread"]', 'Edit Amount: Bread', 'edit-amount-open');
+    await page.retype('#edit-amount', '');
+    await page.waitFor('the hint', "return !!document.querySelector('.field-hint')");
+    await check(page, 'edit-amount-waiting');
+    await page.click('.modal-content .form-actions button', 'Cancel');
+
+    await checkDialog(page, '.meal-card:nth-of-type(2) .add-food-button', 'Add Food to Lunch', 'add-food-portions');
+    await page.type('#food-search', 'bre');
+    await page.waitFor('the result', "return !!document.querySelector('.food-search-item')");
+    await page.click('.food-search-item', 'Bread');
+    await page.waitFor('the unit choice and the hint', "return !!document.querySelector('#quantity-unit') && !!document.querySelector('.field-hint')");
+    await check(page, 'add-food-unit-choice');
+    await page.click('.modal-content .form-actions button', 'Cancel');
+
+    await page.navigate('Food Database');
+    await checkDialog(page, '.edit-button', 'Edit Food', 'editor-portions');
+    await page.retype('#macroPer', '');
+    await page.click('.add-portion-button');
+    await page.click('.modal-content button[type=submit]');
+    await page.waitFor('the faults', "return document.querySelectorAll('.field-fault').length === 3");
+    await check(page, 'editor-faults');
+
+    expect(blockingSince(first)).toEqual(noneBlockingSince(first));
+  });
+
   test('finds nothing serious or critical in a result list long enough to scroll', async () => {
     const foods = Array.from({ length: 15 }, (_, index) => ({ ...chickenBreast, id: `food-17000000000${10 + index}`, name: `Chicken ${index + 1}` }));
     const page = await start({ 'foods.json': { foods } });
@@ -239,7 +272,7 @@ describe('each dialog kind, worked with the keyboard alone', () => {
     await tabTo(page, 'the second row\'s "Edit"', "focused.matches('.food-table tbody tr:nth-child(2) .edit-button')");
     expect(await openWithEnter(page, 'Edit Food')).toBe('the dialog');
     const fields = ['Food Name:', 'Unit:', 'Macro Per:', 'Protein (g):', 'Carbs (g):', 'Fats (g):', 'Calories (kcal):'];
-    expect(await focusAfter(page, 'Tab', 11)).toEqual(['Close', ...fields, 'Cancel', 'Save Changes', 'Close']);
+    expect(await focusAfter(page, 'Tab', 12)).toEqual(['Close', ...fields, 'Add portion', 'Cancel', 'Save Changes', 'Close']);
     expect(await focusAfter(page, 'shift+Tab', 1)).toEqual(['Save Changes']);
     // A change that a save would write: the name, typed at the end of the field.
     expect(await focusAfter(page, 'Tab', 2)).toEqual(['Close', 'Food Name:']);

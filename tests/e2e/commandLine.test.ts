@@ -107,7 +107,7 @@ describe('the export options', () => {
 
     const entries = fuelog(on, ['--export-entries-csv', join(on, 'entries.csv')]);
     expect(entries).toEqual({ status: 0, stdout: `Exported 3 entries of 3 days to ${join(on, 'entries.csv')}\n`, stderr: '' });
-    expect(readFileSync(join(on, 'entries.csv'), 'utf8').split('\r\n')[1]).toBe('2026-11-30,Lunch,Chicken Breast,150,g,248,46.5,0,5.4');
+    expect(readFileSync(join(on, 'entries.csv'), 'utf8').split('\r\n')[1]).toBe('2026-11-30,Lunch,Chicken Breast,150,g,248,46.5,0,5.4,,');
   });
 });
 

@@ -177,10 +177,10 @@ describe('the File menu exports', () => {
       existsSync(join(folder, 'entries.csv')) ? readFileSync(join(folder, 'entries.csv'), 'utf8') : undefined,
     );
     expect(entries.split('\r\n')).toEqual([
-      'date,meal,food,quantity,unit,calories_kcal,protein_g,carbs_g,fats_g',
-      '2026-11-29,Lunch,Chicken Breast,150,g,248,46.5,0,5.4',
-      '2026-11-30,Lunch,Chicken Breast,150,g,248,46.5,0,5.4',
-      `${todayDate},Lunch,Chicken Breast,150,g,248,46.5,0,5.4`,
+      'date,meal,food,quantity,unit,calories_kcal,protein_g,carbs_g,fats_g,portion,portion_count',
+      '2026-11-29,Lunch,Chicken Breast,150,g,248,46.5,0,5.4,,',
+      '2026-11-30,Lunch,Chicken Breast,150,g,248,46.5,0,5.4,,',
+      `${todayDate},Lunch,Chicken Breast,150,g,248,46.5,0,5.4,,`,
       '',
     ]);
     await page.app.program.logged(/told the user: Exported 3 entries of 3 days to /);

@@ -66,6 +66,35 @@ describe('the food editor in the real web view', () => {
 
     expect(page.stored('foods.json', 'foods')).toEqual([]);
   });
+
+  test('refuses a Macro Per left empty or 0 with a message beside the field, and saves once it is above 0', async () => {
+    const page = await start();
+    await page.navigate('Food Database');
+    await page.storedToBe('foods.json', 'foods', []);
+    await page.click('.add-food-button');
+    await page.type('#name', 'Oats');
+    await page.type('#protein', '13.5');
+    const macroPerFault = () =>
+      page.run<string | null>("const described = document.getElementById('macroPer').getAttribute('aria-describedby'); return described && document.getElementById(described).textContent");
+
+    await page.click('.modal-content button[type="submit"]', 'Add Food');
+    await page.waitFor('the fault beside Macro Per', "return !!document.querySelector('.field-fault')");
+    expect(await macroPerFault()).toBe('Enter the quantity the amounts are for, above 0.');
+    expect(await page.run('return document.activeElement.id')).toBe('macroPer');
+    await screenshot(page, 'editor-refused-macro-per');
+    // A lone 0 is emptied as it is typed, and refused as the empty field is.
+    await page.typeKeys('0');
+    await page.press('Return');
+    expect(await page.run("return !!document.querySelector('.modal-content form')")).toBe(true);
+    expect(await macroPerFault()).toBe('Enter the quantity the amounts are for, above 0.');
+
+    await page.typeKeys('100');
+    await page.waitFor('the fault to go', "return !document.querySelector('.field-fault')");
+    await page.press('Return');
+    await page.waitFor('the editor to close', "return !document.querySelector('.modal-overlay')");
+    const [oats] = (await page.storedWhen<Array<Record<string, unknown>>>('foods.json', 'foods', 'the new food', (foods) => foods.length === 1));
+    expect(oats).toMatchObject({ name: 'Oats', macroPer: 100, protein: 13.5, calories: 54 });
+  });
 });
 
 describe('the food database on disk', () => {

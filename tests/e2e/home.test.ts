@@ -74,7 +74,7 @@ async function chooseFood(page: PageDriver, mealName: string, search: string, fo
     foodName,
   );
   await page.click('.food-search-item', foodName);
-  await page.waitFor('a chosen food', "return !document.querySelector('.modal-content button[type=submit]').disabled");
+  await page.waitFor('a chosen food', "return !!document.querySelector('.calculated-macros')");
   await page.click('#quantity');
 }
 
@@ -183,11 +183,38 @@ describe('the home screen of the real program', () => {
       ),
     ).toEqual([last, null, '0px']);
     await page.click('.food-search-item', last);
-    await page.waitFor('a chosen food', "return !document.querySelector('.modal-content button[type=submit]').disabled");
+    await page.waitFor('a chosen food', "return !!document.querySelector('.calculated-macros')");
     expect(await page.run("return document.querySelector('#food-search').value")).toBe(last);
+    await page.type('#quantity', '1');
     await page.click('.modal-content button[type=submit]');
     await page.waitFor('the new entry', "return !document.querySelector('.modal-overlay') && !!document.querySelector('.food-item')");
     expect(await texts(page, '.meal-card:nth-of-type(2) .food-name')).toEqual([last]);
+  });
+
+  test('adds nothing while the quantity is empty or 0, says so beside the field, and adds once it is typed', async () => {
+    const page = await start({ 'foods.json': { foods: [chickenBreast] } });
+    await chooseFood(page, 'Breakfast', 'chi', 'Chicken Breast');
+    const state = () =>
+      page.run<{ disabled: boolean; hint: string | null; entries: number }>(
+        `const described = document.querySelector('#quantity').getAttribute('aria-describedby');
+         return { disabled: document.querySelector('.modal-content button[type=submit]').disabled,
+                  hint: described && document.getElementById(described).textContent,
+                  entries: document.querySelectorAll('.food-item').length };`,
+      );
+    const waiting = { disabled: true, hint: 'Type a quantity above 0 to add.', entries: 0 };
+    await page.press('Return');
+    expect(await state()).toEqual(waiting);
+    await page.typeKeys('0');
+    await page.press('Return');
+    await page.click('.modal-content button[type=submit]');
+    expect(await state()).toEqual(waiting);
+    expect(await page.run("return !!document.querySelector('.modal-overlay')")).toBe(true);
+
+    await page.type('#quantity', '150');
+    expect(await state()).toEqual({ disabled: false, hint: null, entries: 0 });
+    await page.press('Return');
+    await page.waitFor('the new entry', "return !document.querySelector('.modal-overlay') && document.querySelectorAll('.food-item').length === 1");
+    expect(await texts(page, '.food-item .food-quantity')).toEqual(['150 g']);
   });
 
   // A quantity of 0 shows as an empty field, so 0.001 cannot be typed from the left: the 1

@@ -7,6 +7,7 @@ import '../styles/home.css';
 import type { ReactNode } from 'react';
 import type { MacroTargets, MacroTotals, Meal, MealEntry } from '../../nutrition/records';
 import { formatAmount, mealTotals, numberText, progressPercent } from '../../nutrition/numberRules';
+import { EditAmountButton, EntryPortion } from './EntryAmount';
 
 type MacroKey = 'protein' | 'carbs' | 'fats';
 
@@ -69,20 +70,24 @@ interface EntryRowsProps {
   action: ReactNode;
   /** What ends the second row; by default a space as wide as the remove mark's column. */
   secondRowEnd?: ReactNode;
+  /** Opens the change of the entry's amount; its control comes before `action`. */
+  onEditAmount?: () => void;
 }
 
-/** One entry: name and calories, then quantity and the three amounts. */
-export function EntryRows({ entry, action, secondRowEnd = <div style={{ width: '2.5rem' }} /> }: EntryRowsProps) {
+/** One entry: name and calories, then quantity (and the portion it was logged in) and the three amounts. */
+export function EntryRows({ entry, action, secondRowEnd = <div style={{ width: '2.5rem' }} />, onEditAmount }: EntryRowsProps) {
   return (
     <div className="food-item">
       <div className="food-row">
         <div className="food-name">{entry.name}</div>
         <div style={{ display: 'flex', alignItems: 'center' }}>
           <div className="food-calories">{`${numberText(entry.calories)} kcal`}</div>
+          {onEditAmount !== undefined && <EditAmountButton entry={entry} onEdit={onEditAmount} />}
           {action}
         </div>
       </div>
       <div className="food-row second-row">
+        <EntryPortion entry={entry} />
         <div className="food-quantity">
           {`${formatAmount(entry.quantity)} ${entry.unit}`}
         </div>

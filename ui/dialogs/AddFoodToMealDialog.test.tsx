@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food } from '../../nutrition/records';
-import { chickenBreast, chickenBreast150g, chickpeas, rice } from '../../testing/sampleFoods';
+import { bread as sampleBread, breadTwoSlices, chickenBreast, chickenBreast150g, chickpeas, rice } from '../../testing/sampleFoods';
 import { ROWS_CREATED_IN_FULL } from '../lists/rowWindow';
 import { AddFoodToMealDialog } from './AddFoodToMealDialog';
 
@@ -111,7 +111,14 @@ describe('AddFoodToMealDialog', () => {
       'Fats: 0g',
       'Calories: 0 kcal',
     ]);
+    // Chosen, the food waits for a quantity, and says so beside the field.
+    expect(addButton()).toBeDisabled();
+    expect(quantityField()).toHaveAccessibleDescription('Type a quantity above 0 to add.');
+    await user.type(quantityField(), '1');
     expect(addButton()).toBeEnabled();
+    expect(quantityField()).not.toHaveAccessibleDescription();
+    // A food without portions offers no choice of what the quantity is counted in.
+    expect(screen.queryByRole('combobox', { name: 'Quantity in' })).toBeNull();
   });
 
   it('scales the chosen food to the typed quantity and adds exactly what it shows', async () => {
@@ -131,13 +138,18 @@ describe('AddFoodToMealDialog', () => {
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
-  it('adds a zero portion when the quantity field is left empty', async () => {
+  it.each([
+    ['left empty', ''],
+    ['typed as 0', '0'],
+  ])('adds nothing while the quantity is %s, by the button or by Enter', async (_case, typed) => {
     const { user, onAddFood } = renderDialog();
     await choose(user, 'rice', 'Rice');
+    if (typed !== '') await user.type(quantityField(), typed);
+    expect(addButton()).toBeDisabled();
     await user.click(addButton());
-    expect(onAddFood).toHaveBeenCalledWith(
-      expect.objectContaining({ name: 'Rice', unit: 'serving', quantity: 0, protein: 0, carbs: 0, fats: 0, calories: 0 }),
-    );
+    await user.type(quantityField(), '{Enter}');
+    fireEvent.submit((addButton() as HTMLButtonElement).form!);
+    expect(onAddFood).not.toHaveBeenCalled();
   });
 
   it('gives a zero portion for a food described per 0 units, never an infinite one', async () => {
@@ -160,6 +172,7 @@ describe('AddFoodToMealDialog', () => {
   it('keeps the choice while the text still matches and drops it otherwise', async () => {
     const { user } = renderDialog();
     await choose(user, 'chi', 'Chicken Breast');
+    await user.type(quantityField(), '5');
     await user.type(searchField(), '{Backspace}');
     expect(searchField()).toHaveValue('Chicken Breas');
     expect(addButton()).toBeEnabled();
@@ -378,7 +391,46 @@ describe('AddFoodToMealDialog', () => {
       await user.keyboard('{Enter}');
       expect(searchField()).toHaveValue('Chicken Breast');
       expect(document.activeElement).toBe(quantityField());
+      await user.keyboard('1');
       expect(addButton()).toBeEnabled();
     });
+  });
+});
+
+describe('AddFoodToMealDialog with a food that has portions', () => {
+  const bread: Food = { ...sampleBread, portions: [...sampleBread.portions!, { name: 'loaf', quantity: 400 }] };
+  const unitChoice = () => screen.getByRole('combobox', { name: 'Quantity in' }) as HTMLSelectElement;
+
+  it('offers the food\'s own unit first and chosen, then each portion with what one of it is', async () => {
+    const { user } = renderDialog([bread]);
+    await choose(user, 'bre', 'Bread');
+    expect([...unitChoice().options].map((option) => option.textContent)).toEqual(['g', 'slice (28 g)', 'loaf (400 g)']);
+    expect(unitChoice()).toHaveValue('');
+    expect(screen.getByText('Quantity (g):')).toBeInTheDocument();
+  });
+
+  it('counts the quantity in the portion chosen, shows its amounts at once and logs it with the count', async () => {
+    vi.spyOn(Date, 'now').mockReturnValue(1700000123456);
+    const { user, container, onAddFood } = renderDialog([bread]);
+    await choose(user, 'bre', 'Bread');
+    await user.type(quantityField(), '2');
+    expect(calculatedLines(container)).toEqual(['Protein: 0.2g', 'Carbs: 1g', 'Fats: 0.06g', 'Calories: 5 kcal']);
+
+    await user.selectOptions(unitChoice(), 'slice (28 g)');
+    expect(screen.getByText('Quantity (slice):')).toBeInTheDocument();
+    // 2 slices are 56 g: 5.6 g protein, 28 g carbs, 1.79 g fat (1.792) and 148 kcal (147.84).
+    expect(calculatedLines(container)).toEqual(['Protein: 5.6g', 'Carbs: 28g', 'Fats: 1.79g', 'Calories: 148 kcal']);
+    await user.click(addButton());
+    expect(onAddFood).toHaveBeenCalledWith({ id: 'food-1700000000020-1700000123456', ...breadTwoSlices });
+  });
+
+  it('goes back to the food\'s own unit when another food is chosen', async () => {
+    const { user } = renderDialog([bread, { ...bread, id: 'food-1700000000021', name: 'Brown bread' }]);
+    await choose(user, 'bre', 'Bread');
+    await user.selectOptions(unitChoice(), 'loaf (400 g)');
+    await user.clear(searchField());
+    await choose(user, 'brown', 'Brown bread');
+    expect(unitChoice()).toHaveValue('');
+    expect(screen.getByText('Quantity (g):')).toBeInTheDocument();
   });
 });

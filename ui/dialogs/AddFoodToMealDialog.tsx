@@ -1,11 +1,14 @@
 import '../styles/search.css';
-import { useEffect, useMemo, useRef, useState, type ChangeEvent, type FormEvent } from 'react';
+import { useEffect, useId, useMemo, useRef, useState, type ChangeEvent, type FormEvent } from 'react';
 import type { Food, MealEntry } from '../../nutrition/records';
-import { makeMealEntry, numberText, readTypedNumber, scalePortion, zeroTotals } from '../../nutrition/numberRules';
+import { makeMealEntry, readTypedNumber, scalePortion, zeroTotals } from '../../nutrition/numberRules';
+import { isLoggableAmount, makePortionEntry, offeredPortions, portionQuantity as quantityOfPortions } from '../../nutrition/portions';
 import { numberFieldReplacement } from '../forms/numberFieldText';
 import { choiceAfterSearchChange, foodSearch } from './addFoodRules';
+import { CalculatedMacros } from './CalculatedMacros';
 import { FoodSearchResults } from './FoodSearchResults';
 import { ModalFrame } from './ModalFrame';
+import { PortionChoice } from './PortionChoice';
 import { RecentFoods } from './RecentFoods';
 
 interface AddFoodToMealDialogProps {
@@ -36,6 +39,9 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = 
   const [selectedFoodId, setSelectedFoodId] = useState('');
   const [showResults, setShowResults] = useState(false);
   const [portionQuantity, setPortionQuantity] = useState(0);
+  // The portion the quantity counts; the empty text while it is in the food's own unit.
+  const [portionName, setPortionName] = useState('');
+  const quantityHintId = useId();
   const quantityInput = useRef<HTMLInputElement>(null);
   const pendingHideTimers = useRef(new Set<ReturnType<typeof setTimeout>>());
 
@@ -57,7 +63,14 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = 
   // Searched only while listed: with a food chosen its whole name stays in the field, and every
   // digit of the quantity would otherwise search thousands of names again.
   const matchingFoods = useMemo(() => (isResultAreaShown ? search(searchText) : []), [isResultAreaShown, search, searchText]);
-  const calculatedMacros = selectedFood === undefined ? NO_MACROS : scalePortion(selectedFood, portionQuantity);
+  // Looked up by name in the chosen food, so a choice never outlives the food it was made for.
+  const chosenPortion =
+    selectedFood === undefined || portionName === '' ? undefined : offeredPortions(selectedFood).find((portion) => portion.name === portionName);
+  const quantityInUnit = chosenPortion === undefined ? portionQuantity : quantityOfPortions(chosenPortion, portionQuantity);
+  const calculatedMacros = selectedFood === undefined ? NO_MACROS : scalePortion(selectedFood, quantityInUnit);
+  // Empty and 0 wait for a quantity; a negative one goes on to the field's own refusal.
+  const waitsForQuantity = portionQuantity === 0;
+  const isQuantityHintShown = selectedFoodId !== '' && waitsForQuantity;
 
   const changeSearchText = (event: ChangeEvent<HTMLInputElement>) => {
     const newText = event.target.value;
@@ -78,6 +91,7 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = 
 
   const chooseFood = (food: Food) => {
     setSelectedFoodId(food.id);
+    setPortionName('');
     setSearchText(food.name);
     setShowResults(false);
   };
@@ -100,8 +114,12 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = 
 
   const submit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
-    if (selectedFood === undefined) return;
-    onAddFood(makeMealEntry(selectedFood, portionQuantity));
+    if (selectedFood === undefined || !isLoggableAmount(portionQuantity)) return;
+    onAddFood(
+      chosenPortion === undefined
+        ? makeMealEntry(selectedFood, portionQuantity)
+        : makePortionEntry(selectedFood, chosenPortion, portionQuantity),
+    );
     onClose();
   };
 
@@ -125,24 +143,30 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = 
           <FoodSearchResults matchingFoods={matchingFoods} selectedFoodId={selectedFoodId} onChoose={chooseFood} />
         )}
         {searchText === '' && <RecentFoods foods={recentFoods} onChoose={chooseRecentFood} />}
-        <div className="form-group">
-          <label htmlFor="quantity">{`Quantity (${selectedFood?.unit ?? 'units'}):`}</label>
-          <input id="quantity" type="number" min="0" step="0.01" ref={quantityInput} onChange={changeQuantity} />
+        <div className={selectedFood !== undefined && offeredPortions(selectedFood).length > 0 ? 'form-group with-unit-choice' : 'form-group'}>
+          <label htmlFor="quantity">{`Quantity (${chosenPortion?.name ?? selectedFood?.unit ?? 'units'}):`}</label>
+          <input
+            id="quantity"
+            type="number"
+            min="0"
+            step="0.01"
+            ref={quantityInput}
+            onChange={changeQuantity}
+            aria-describedby={isQuantityHintShown ? quantityHintId : undefined}
+          />
+          {selectedFood !== undefined && <PortionChoice food={selectedFood} chosen={chosenPortion?.name ?? ''} onChoose={setPortionName} />}
+          {isQuantityHintShown && (
+            <span className="field-hint" id={quantityHintId}>
+              Type a quantity above 0 to add.
+            </span>
+          )}
         </div>
-        {selectedFood !== undefined && (
-          <div className="calculated-macros">
-            <h3>Calculated Macros:</h3>
-            <p>{`Protein: ${numberText(calculatedMacros.protein)}g`}</p>
-            <p>{`Carbs: ${numberText(calculatedMacros.carbs)}g`}</p>
-            <p>{`Fats: ${numberText(calculatedMacros.fats)}g`}</p>
-            <p>{`Calories: ${numberText(calculatedMacros.calories)} kcal`}</p>
-          </div>
-        )}
+        {selectedFood !== undefined && <CalculatedMacros macros={calculatedMacros} />}
         <div className="form-actions">
           <button type="button" onClick={onClose}>
             Cancel
           </button>
-          <button type="submit" disabled={selectedFoodId === ''}>
+          <button type="submit" disabled={selectedFoodId === '' || waitsForQuantity}>
             Add to Meal
           </button>
         </div>

@@ -108,12 +108,13 @@ describe('FoodEditorDialog in add mode', () => {
   });
 
   it.each([
-    ['every number left empty', {}, { macroPer: 0, protein: 0, carbs: 0, fats: 0, calories: 0 }],
+    ['every amount left empty', {}, { macroPer: 100, protein: 0, carbs: 0, fats: 0, calories: 0 }],
     ['calories with a fraction', { calories: '52.5' }, { calories: 52.5 }],
     ['calories typed beside the amounts', { protein: '10', calories: '52.5' }, { protein: 10, calories: 52.5 }],
   ])('stores %s as normalised numbers', async (_case, typed: Record<string, string>, expected) => {
     const { onSaveFood, user } = renderEditor();
     await user.type(field('Food Name:'), 'Sample');
+    await user.type(field('Macro Per:'), '100');
     for (const [id, text] of Object.entries(typed)) {
       await user.type(document.getElementById(id) as HTMLInputElement, text);
     }
@@ -126,6 +127,7 @@ describe('FoodEditorDialog in add mode', () => {
   it('stores the name with its surrounding spaces and the chosen unit', async () => {
     const { onSaveFood, user } = renderEditor();
     await user.type(field('Food Name:'), '  Milk ');
+    await user.type(field('Macro Per:'), '100');
     await user.selectOptions(screen.getByLabelText('Unit:'), 'milliliters (ml)');
     await user.click(screen.getByRole('button', { name: 'Add Food' }));
 
@@ -151,6 +153,7 @@ describe('FoodEditorDialog in add mode', () => {
     expect(protein.value).toBe('1.50');
 
     await user.type(field('Food Name:'), 'Sample');
+    await user.type(field('Macro Per:'), '1');
     await user.click(screen.getByRole('button', { name: 'Add Food' }));
     expect(onSaveFood.mock.calls[0][0]).toMatchObject({ protein: 1.5, calories: 6 });
   });
@@ -170,6 +173,28 @@ describe('FoodEditorDialog in add mode', () => {
 
     expect(onSaveFood).not.toHaveBeenCalled();
     expect(name === '' ? field('Food Name:') : numberInput).toBeInvalid();
+  });
+
+  it.each([
+    ['left empty', ''],
+    ['0', '0'],
+  ])('refuses a Macro Per %s, says so beside the field and saves once it is mended', async (_case, typed) => {
+    const { onSaveFood, user } = renderEditor();
+    await user.type(field('Food Name:'), 'Oats');
+    if (typed !== '') await user.type(field('Macro Per:'), typed);
+    expect(screen.queryByText('Enter the quantity the amounts are for, above 0.')).toBeNull();
+    await user.click(screen.getByRole('button', { name: 'Add Food' }));
+
+    expect(onSaveFood).not.toHaveBeenCalled();
+    const macroPer = field('Macro Per:');
+    expect(macroPer).toHaveAccessibleDescription('Enter the quantity the amounts are for, above 0.');
+    expect(macroPer).toHaveAttribute('aria-invalid', 'true');
+    expect(macroPer).toHaveFocus();
+
+    await user.type(macroPer, '100');
+    expect(macroPer).not.toHaveAttribute('aria-invalid');
+    await user.click(screen.getByRole('button', { name: 'Add Food' }));
+    expect(onSaveFood.mock.calls[0]![0]).toMatchObject({ name: 'Oats', macroPer: 100 });
   });
 
   it.each([
@@ -237,5 +262,78 @@ describe('FoodEditorDialog in edit mode', () => {
     rerender(<FoodEditorDialog isOpen onClose={onClose} onSaveFood={onSaveFood} editFood={banana} />);
     expect(field('Food Name:')).toHaveValue('Banana');
     expect(field('Calories (kcal):')).toHaveValue(105);
+  });
+});
+
+describe('FoodEditorDialog portions', () => {
+  const bread: Food = { ...banana, id: 'food-1700000000009', name: 'Bread', unit: 'g', macroPer: 100, calories: 250 };
+
+  const portionRows = (container: HTMLElement) =>
+    [...container.querySelectorAll('.portion-row')].map((row) => [...row.querySelectorAll('input')].map((input) => input.value));
+
+  it('adds portions in the food\'s unit, saved after the amounts in the order given', async () => {
+    const { container, onSaveFood, user } = renderEditor(bread);
+    expect(container.querySelector('.portions-section legend')).toHaveTextContent('Portions');
+    expect(portionRows(container)).toEqual([]);
+
+    await user.click(screen.getByRole('button', { name: 'Add portion' }));
+    // The new row's name takes the keyboard, so it is typed next.
+    await user.keyboard('slice');
+    await user.type(screen.getAllByLabelText('Quantity (g):')[0]!, '28');
+    await user.click(screen.getByRole('button', { name: 'Add portion' }));
+    await user.type(screen.getAllByLabelText('Portion name:')[1]!, ' loaf ');
+    await user.type(screen.getAllByLabelText('Quantity (g):')[1]!, '560.5');
+    expect(portionRows(container)).toEqual([['slice', '28'], [' loaf ', '560.5']]);
+    await user.click(screen.getByRole('button', { name: 'Save Changes' }));
+
+    const saved = onSaveFood.mock.calls[0]![0];
+    expect(saved).toEqual({ ...bread, portions: [{ name: 'slice', quantity: 28 }, { name: 'loaf', quantity: 560.5 }] });
+    expect(Object.keys(saved).at(-1)).toBe('portions');
+  });
+
+  it.each([
+    ['a row without a name', [['', '28']], 0, 'Portion name:', 'Give the portion a name.'],
+    ['a name given twice, ignoring case', [['slice', '28'], ['Slice ', '30']], 1, 'Portion name:', 'Another portion has this name.'],
+    ['a row without a quantity', [['cup', '']], 0, 'Quantity (g):', 'Enter a quantity above 0, with two decimals at most.'],
+  ])('refuses %s, with the fault beside its field', async (_case, rows, faultyRow, label, fault) => {
+    const { onSaveFood, user } = renderEditor(bread);
+    for (const [index, [name, quantity]] of rows.entries()) {
+      await user.click(screen.getByRole('button', { name: 'Add portion' }));
+      if (name !== '') await user.type(screen.getAllByLabelText('Portion name:')[index]!, name!);
+      if (quantity !== '') await user.type(screen.getAllByLabelText('Quantity (g):')[index]!, quantity!);
+    }
+    await user.click(screen.getByRole('button', { name: 'Save Changes' }));
+
+    expect(onSaveFood).not.toHaveBeenCalled();
+    const faulty = screen.getAllByLabelText(label)[faultyRow]!;
+    expect(faulty).toHaveAccessibleDescription(fault);
+    expect(faulty).toHaveFocus();
+    expect(document.querySelectorAll('.field-fault')).toHaveLength(1);
+  });
+
+  it('removes a portion, and keeps a food\'s emptied list so that the removal is saved', async () => {
+    const kept = { name: 'slice', quantity: 28, grams: 'from another version' };
+    const { container, onSaveFood, user } = renderEditor({ ...bread, portions: [kept, { name: 'cup', quantity: 240 }] });
+    expect(portionRows(container)).toEqual([['slice', '28'], ['cup', '240']]);
+
+    await user.click(screen.getByRole('button', { name: 'Remove portion cup' }));
+    expect(screen.getByRole('button', { name: 'Add portion' })).toHaveFocus();
+    await user.click(screen.getByRole('button', { name: 'Save Changes' }));
+    // A portion left as it was is saved as the very record, with what other versions put in it.
+    expect(onSaveFood.mock.calls[0]![0].portions![0]).toBe(kept);
+
+    await user.click(screen.getByRole('button', { name: 'Remove portion slice' }));
+    await user.click(screen.getByRole('button', { name: 'Save Changes' }));
+    expect(onSaveFood.mock.calls[1]![0]).toEqual({ ...bread, portions: [] });
+  });
+
+  it('adds no portions field to a food that has none and is given none, and stops at twenty', async () => {
+    const { onSaveFood, user } = renderEditor(bread);
+    await user.click(screen.getByRole('button', { name: 'Save Changes' }));
+    expect(onSaveFood.mock.calls[0]![0]).not.toHaveProperty('portions');
+
+    for (let added = 0; added < 20; added += 1) await user.click(screen.getByRole('button', { name: 'Add portion' }));
+    expect(screen.getAllByLabelText('Portion name:')).toHaveLength(20);
+    expect(screen.queryByRole('button', { name: 'Add portion' })).toBeNull();
   });
 });

@@ -1,8 +1,11 @@
-import { useState, type FormEvent } from 'react';
+import { useId, useLayoutEffect, useRef, useState, type FormEvent } from 'react';
 import { UNIT_OPTIONS, newFoodId, type Food } from '../../nutrition/records';
 import { normalizeFood } from '../../nutrition/numberRules';
+import { offeredPortions, portionRowFaults, portionsFromRows } from '../../nutrition/portions';
+import { FieldFault } from '../forms/FieldFault';
 import { NumberField } from '../forms/NumberField';
 import { ModalFrame } from './ModalFrame';
+import { PortionsSection, newPortionRow, type EditedPortionRow } from './PortionsSection';
 import '../styles/editor.css';
 
 export interface FoodEditorDialogProps {
@@ -33,6 +36,13 @@ const NUTRIENT_FIELDS: readonly { name: NumberFieldName; label: string }[] = [
   { name: 'calories', label: 'Calories (kcal):' },
 ];
 
+/** Said beside "Macro Per" when it is empty or 0: the food's amounts would then describe nothing. */
+export const MACRO_PER_FAULT = 'Enter the quantity the amounts are for, above 0.';
+
+function portionRowsFrom(food: Food | null): EditedPortionRow[] {
+  return food === null ? [] : offeredPortions(food).map((portion) => newPortionRow({ name: portion.name, quantity: portion.quantity, kept: portion }));
+}
+
 function formFrom(food: Food | null): FormValues {
   if (food === null) return { ...EMPTY_FORM };
   const { name, unit, macroPer, protein, carbs, fats, calories } = food;
@@ -41,6 +51,23 @@ function formFrom(food: Food | null): FormValues {
 
 export function FoodEditorDialog({ isOpen, onClose, onSaveFood, editFood = null }: FoodEditorDialogProps) {
   const [formValues, setFormValues] = useState<FormValues>(() => formFrom(editFood));
+  const [portionRows, setPortionRows] = useState<EditedPortionRow[]>(() => portionRowsFrom(editFood));
+  // Rows left as they opened save the food's own list, so that what it holds is written as it was.
+  const [portionsTouched, setPortionsTouched] = useState(false);
+  const changePortionRows = (rows: EditedPortionRow[]) => {
+    setPortionRows(rows);
+    setPortionsTouched(true);
+  };
+  // Faults are said once a save has been tried, and from then on follow what is typed.
+  const [saveTried, setSaveTried] = useState(false);
+  const macroPerFaultId = useId();
+  const form = useRef<HTMLFormElement>(null);
+  const focusFirstFault = useRef(false);
+  useLayoutEffect(() => {
+    if (!focusFirstFault.current) return;
+    focusFirstFault.current = false;
+    form.current?.querySelector<HTMLElement>('[aria-invalid="true"]')?.focus();
+  });
 
   // Every opening, and every switch to another food, starts from that food or the empty form,
   // so values typed before a "Cancel" never leak into the next opening. Adjusting the state
@@ -49,6 +76,9 @@ export function FoodEditorDialog({ isOpen, onClose, onSaveFood, editFood = null 
   if (shownFor.isOpen !== isOpen || shownFor.editFood !== editFood) {
     setShownFor({ isOpen, editFood });
     setFormValues(formFrom(editFood));
+    setPortionRows(portionRowsFrom(editFood));
+    setPortionsTouched(false);
+    setSaveTried(false);
   }
 
   if (!isOpen) return null;
@@ -59,16 +89,28 @@ export function FoodEditorDialog({ isOpen, onClose, onSaveFood, editFood = null 
     setFormValues((previous) => ({ ...previous, [field]: value }));
   };
 
+  const macroPerFault = formValues.macroPer > 0 ? undefined : MACRO_PER_FAULT;
+  const rowFaults = portionRowFaults(portionRows);
+  const hasFaults = macroPerFault !== undefined || rowFaults.some((faults) => Object.keys(faults).length > 0);
+
   const handleSubmit = (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
+    if (hasFaults) {
+      setSaveTried(true);
+      focusFirstFault.current = true;
+      return;
+    }
     const id = editFood !== null ? editFood.id : newFoodId();
-    onSaveFood(normalizeFood({ id, ...formValues }));
+    const food = normalizeFood({ id, ...formValues });
+    // A food that had the field keeps it, emptied or not, so that a removal is saved too.
+    const portions = !portionsTouched ? editFood?.portions : portionsFromRows(portionRows);
+    onSaveFood(portions !== undefined && (editFood?.portions !== undefined || portions.length > 0) ? { ...food, portions } : food);
     onClose();
   };
 
   return (
     <ModalFrame title={isEditing ? 'Edit Food' : 'Add New Food'} onClose={onClose} closesOnEscape={true}>
-      <form onSubmit={handleSubmit}>
+      <form onSubmit={handleSubmit} ref={form}>
         <div className="form-group">
           <label htmlFor="name">Food Name:</label>
           <input
@@ -105,8 +147,10 @@ export function FoodEditorDialog({ isOpen, onClose, onSaveFood, editFood = null 
               value={formValues.macroPer}
               zero="empty"
               onValueChange={(value) => setField('macroPer', value)}
+              faultId={saveTried && macroPerFault !== undefined ? macroPerFaultId : undefined}
             />
             <span className="input-suffix">{formValues.unit}</span>
+            <FieldFault id={macroPerFaultId} text={saveTried ? macroPerFault : undefined} />
           </div>
         </div>
         {NUTRIENT_FIELDS.map((field) => (
@@ -120,6 +164,7 @@ export function FoodEditorDialog({ isOpen, onClose, onSaveFood, editFood = null 
             />
           </div>
         ))}
+        <PortionsSection unit={formValues.unit} rows={portionRows} faults={saveTried ? rowFaults : []} onChange={changePortionRows} />
         <div className="form-actions">
           <button type="button" onClick={onClose}>
             Cancel

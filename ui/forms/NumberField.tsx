@@ -7,6 +7,8 @@ interface NumberFieldProps {
   value: number;
   zero: ZeroDisplay;
   onValueChange: (value: number) => void;
+  /** The id of the text that says what is wrong with the value, while something is. */
+  faultId?: string;
 }
 
 /**
@@ -14,7 +16,7 @@ interface NumberFieldProps {
  * the text loosely and hide the rule of `numberFieldReplacement`, so the field keeps its own
  * text and is brought in line after every render.
  */
-export function NumberField({ id, value, zero, onValueChange }: NumberFieldProps) {
+export function NumberField({ id, value, zero, onValueChange, faultId }: NumberFieldProps) {
   const inputRef = useRef<HTMLInputElement>(null);
 
   useLayoutEffect(() => {
@@ -35,6 +37,8 @@ export function NumberField({ id, value, zero, onValueChange }: NumberFieldProps
       min="0"
       step="0.01"
       defaultValue={numberFieldText(value, zero)}
+      aria-invalid={faultId === undefined ? undefined : true}
+      aria-describedby={faultId}
       onChange={(event) => onValueChange(readTypedNumber(event.currentTarget.value))}
     />
   );

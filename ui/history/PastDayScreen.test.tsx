@@ -94,6 +94,32 @@ describe('a past day', () => {
     expect(document.activeElement).toHaveAccessibleName('Remove Milk from this day');
   });
 
+  it('changes an entry\'s amount in its month file, keeping its place, its id and what else the file holds', async () => {
+    const { user, bridge } = await showPath('/history/2026-03-14', { history: { '2026-03': [storedDay()] } });
+    await user.click(await screen.findByRole('button', { name: 'Edit amount: Milk' }, FIRST_SHOWING));
+    const dialog = screen.getByRole('dialog', { name: 'Edit Amount: Milk' });
+    const amount = within(dialog).getByLabelText('Quantity (ml):');
+    expect(amount).toHaveValue(200);
+    await user.clear(amount);
+    await user.type(amount, '300');
+    // 1.5 times the entry's own amounts.
+    expect([...dialog.querySelectorAll('.calculated-macros p')].map((line) => line.textContent)).toEqual([
+      'Protein: 10.2g',
+      'Carbs: 14.4g',
+      'Fats: 10.8g',
+      'Calories: 192 kcal',
+    ]);
+    await user.click(within(dialog).getByRole('button', { name: 'Save' }));
+
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect([...card('Breakfast').querySelectorAll('.food-quantity')].map((quantity) => quantity.textContent)).toEqual(['50 g', '300 ml']);
+    expect(document.querySelector('.past-day-screen .daily-calories-value')).toHaveTextContent('770');
+    const expected = storedDay();
+    expected.meals[0].foods[1] = { ...expected.meals[0].foods[1]!, quantity: 300, protein: 10.2, carbs: 14.4, fats: 10.8, calories: 192 };
+    await expectStored(bridge, 'history/2026-03.json', 'days', [expected]);
+    expect(document.activeElement).toHaveAccessibleName('Edit amount: Milk');
+  });
+
   it('deletes the whole day after a confirmation and goes back to History', async () => {
     const other = { ...storedDay('2026-03-14T23:00:00.000Z'), mood: 'tired' };
     const { user, bridge } = await showPath('/history/2026-03-14', { history: { '2026-03': [storedDay(), other] } });

@@ -10,7 +10,9 @@ import { useDiary, useDiaryView } from '../../state/DiaryContext';
 import { pastDayPath } from '../../state/pastDays';
 import type { PastDay } from '../../state/pastDays';
 import { DaySummary, EntryRows, MealTotalsRow } from '../day/DayParts';
+import { foodOfEntry } from '../../nutrition/portions';
 import { ConfirmRemovalDialog } from '../dialogs/ConfirmRemovalDialog';
+import { EditAmountDialog } from '../dialogs/EditAmountDialog';
 import { navigateTo } from '../shell/navigation';
 import { PageLink } from '../shell/PageLink';
 
@@ -58,11 +60,13 @@ type Removal = { kind: 'entry'; mealIndex: number; entryIndex: number; entry: Me
 
 function PastDayView({ day, sharesDate }: { day: PastDay; sharesDate: boolean }) {
   const diary = useDiary();
-  const { addFoodToMeal, meals: todaysMeals } = useAppContext();
+  const { addFoodToMeal, meals: todaysMeals, foods } = useAppContext();
   const { record } = day;
   const totals = useMemo(() => dayTotals(record.meals), [record.meals]);
   const [status, setStatus] = useState('');
   const [removal, setRemoval] = useState<Removal | null>(null);
+  const [editing, setEditing] = useState<{ mealIndex: number; entryIndex: number } | null>(null);
+  const editedEntry = editing === null ? undefined : record.meals[editing.mealIndex]?.foods[editing.entryIndex];
 
   const logAgain = (mealName: string, entries: readonly MealEntry[]) => {
     const mealIndex = todaysMealIndexFor(mealName);
@@ -103,6 +107,7 @@ function PastDayView({ day, sharesDate }: { day: PastDay; sharesDate: boolean })
             meal={meal}
             onLogAgain={logAgain}
             onRemove={(entryIndex) => setRemoval({ kind: 'entry', mealIndex, entryIndex, entry: meal.foods[entryIndex] })}
+            onEdit={(entryIndex) => setEditing({ mealIndex, entryIndex })}
           />
         ))}
       </div>
@@ -112,6 +117,15 @@ function PastDayView({ day, sharesDate }: { day: PastDay; sharesDate: boolean })
       <button type="button" className="delete-day-button" onClick={() => setRemoval({ kind: 'day' })}>
         Delete Day
       </button>
+      {editing !== null && editedEntry !== undefined && (
+        <EditAmountDialog
+          entry={editedEntry}
+          food={foodOfEntry(editedEntry, foods)}
+          // Written to the day's month file, as a removal is; the day's totals follow at once.
+          onSave={(entry) => void diary.changeEntry(day, editing.mealIndex, editing.entryIndex, entry)}
+          onClose={() => setEditing(null)}
+        />
+      )}
       {removal !== null && (
         <ConfirmRemovalDialog
           title={removal.kind === 'day' ? 'Delete Day' : 'Remove Entry'}
@@ -135,9 +149,10 @@ interface PastMealCardProps {
   meal: Meal;
   onLogAgain: (mealName: string, entries: readonly MealEntry[]) => void;
   onRemove: (entryIndex: number) => void;
+  onEdit: (entryIndex: number) => void;
 }
 
-function PastMealCard({ meal, onLogAgain, onRemove }: PastMealCardProps) {
+function PastMealCard({ meal, onLogAgain, onRemove, onEdit }: PastMealCardProps) {
   return (
     <div className="meal-card">
       <h3 className="meal-title">{meal.name}</h3>
@@ -151,6 +166,7 @@ function PastMealCard({ meal, onLogAgain, onRemove }: PastMealCardProps) {
                 // Two entries may share an id, so the position keys them.
                 key={entryIndex}
                 entry={entry}
+                onEditAmount={() => onEdit(entryIndex)}
                 action={
                   <button className="remove-food-button" aria-label={`Remove ${entry.name} from this day`} onClick={() => onRemove(entryIndex)}>
                     {'\u00d7'}

@@ -199,6 +199,33 @@ describe('FoodDatabaseScreen', () => {
     await storedFoods(bridge, [{ ...chicken, name: 'Chicken Thigh' }, rice, oats]);
   });
 
+  it.each([
+    ['a list with portions that cannot be offered', [{ name: 'slice', quantity: 28 }, { name: 'Slice', quantity: 30 }, 'handful', { name: 'cup', quantity: 0 }]],
+    ['a value that is no list', 'two slices'],
+  ])('writes back %s as it was when the portions are left alone, and keeps what it cannot offer when they change', async (_case, portions) => {
+    const bread = { ...chicken, id: 'food-1700000000020', name: 'Bread', portions } as unknown as Food;
+    const { bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [bread] });
+    const user = userEvent.setup();
+
+    await user.click(screen.getByRole('button', { name: 'Edit' }));
+    await user.type(screen.getByLabelText('Food Name:'), ' roll');
+    await user.click(screen.getByRole('button', { name: 'Save Changes' }));
+    await storedFoods(bridge, [{ ...bread, name: 'Bread roll' }]);
+
+    await user.click(screen.getByRole('button', { name: 'Edit' }));
+    await user.click(screen.getByRole('button', { name: 'Add portion' }));
+    await user.keyboard('loaf');
+    await user.type(screen.getAllByLabelText('Quantity (g):').at(-1)!, '400');
+    await user.click(screen.getByRole('button', { name: 'Save Changes' }));
+    const offered = Array.isArray(portions) ? [portions[0]] : [];
+    const leftOut = Array.isArray(portions) ? portions.slice(1) : [];
+    // A value that is no list cannot hold the new portion beside it; the file's copy aside keeps it.
+    const written = { ...bread, name: 'Bread roll', portions: [...offered, { name: 'loaf', quantity: 400 }, ...leftOut] };
+    await storedFoods(bridge, [written as unknown as Food]);
+    const copiesAside = bridge.writes.filter((write) => write.path.startsWith('foods.json.corrupt-'));
+    expect(copiesAside.map((write) => JSON.stringify(write.contents).includes('two slices'))).toEqual(Array.isArray(portions) ? [] : [true]);
+  });
+
   it('opens "Add New Food" on the empty form after a food was edited', async () => {
     await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken] });
     const user = userEvent.setup();

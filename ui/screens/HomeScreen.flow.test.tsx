@@ -51,6 +51,43 @@ describe('HomeScreen over the shared state', () => {
     );
   });
 
+  it('logs a food in a portion, shows the count beside the quantity, and changes it to another count in its place', async () => {
+    vi.spyOn(Date, 'now').mockReturnValue(1700000555000);
+    const bread = { ...chickenBreast, id: 'food-1700000000020', name: 'Bread', portions: [{ name: 'slice', quantity: 28 }], brand: 'Bakery' };
+    const kept = { id: 'food-1-2', name: 'Rice', quantity: 1, unit: 'serving', protein: 1, carbs: 2, fats: 3, calories: 40 };
+    const day = ['Breakfast', 'Lunch', 'Dinner', 'Snacks'].map((name, index) => ({ name, foods: index === 0 ? [kept] : [] }));
+    const { bridge, user, container } = await renderLoadedHome({ 'foods.json': { foods: [bread] }, 'meals.json': { meals: day } });
+
+    await user.click(screen.getAllByRole('button', { name: 'Add food' })[0]!);
+    await user.type(screen.getByLabelText('Search Food:'), 'bread');
+    await user.click(screen.getByText('Bread', { selector: 'li' }));
+    await user.selectOptions(screen.getByRole('combobox', { name: 'Quantity in' }), 'slice (28 g)');
+    await user.type(screen.getByLabelText('Quantity (slice):'), '2{Enter}');
+
+    const rows = () => [...container.querySelectorAll('.meal-card')[0]!.querySelectorAll('.food-item')];
+    const second = () => rows()[1]!;
+    expect(second().querySelector('.food-portion')).toHaveTextContent(/^2 × slice$/);
+    expect(second().querySelector('.food-quantity')).toHaveTextContent(/^56 g$/);
+    expect(second().querySelector('.food-calories')).toHaveTextContent('92 kcal');
+    const logged = { id: 'food-1700000000020-1700000555000', name: 'Bread', quantity: 56, unit: 'g', protein: 17.36, carbs: 0, fats: 2.02, calories: 92, portion: { name: 'slice', count: 2 } };
+    await waitFor(() => expect(storedMeals(bridge)[0]!.foods).toEqual([kept, logged]));
+
+    await user.click(within(second() as HTMLElement).getByRole('button', { name: 'Edit amount: Bread' }));
+    const amount = screen.getByLabelText('Quantity (slice):');
+    expect(amount).toHaveValue(2);
+    await user.clear(amount);
+    await user.type(amount, '3{Enter}');
+
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(rows()).toHaveLength(2);
+    expect(second().querySelector('.food-portion')).toHaveTextContent(/^3 × slice$/);
+    expect(second().querySelector('.food-quantity')).toHaveTextContent(/^84 g$/);
+    expect(container.querySelector('.daily-calories-value')).toHaveTextContent(/^178$/);
+    await waitFor(() =>
+      expect(storedMeals(bridge)[0]!.foods).toEqual([kept, { ...logged, quantity: 84, protein: 26.04, fats: 3.03, calories: 138, portion: { name: 'slice', count: 3 } }]),
+    );
+  });
+
   it('a confirmed reset writes its console lines in order and empties every meal at once', async () => {
     const entry = { id: 'food-1-2', name: 'Rice', quantity: 1, unit: 'serving', protein: 1, carbs: 2, fats: 3, calories: 40 };
     const meals = ['Breakfast', 'Lunch', 'Dinner', 'Snacks'].map((name) => ({ name, foods: [entry] }));

@@ -6,7 +6,9 @@ import { useAppContext } from '../../state/AppContext';
 import { useRecentFoods } from '../../state/useRecentFoods';
 import { DaySummary, EntryRows, MealTotalsRow } from '../day/DayParts';
 import { EarlierDayHint } from '../day/EarlierDayHint';
+import { foodOfEntry } from '../../nutrition/portions';
 import { AddFoodToMealDialog } from '../dialogs/AddFoodToMealDialog';
+import { EditAmountDialog } from '../dialogs/EditAmountDialog';
 import { QuickAddDialog } from '../dialogs/QuickAddDialog';
 import { ResetDayDialog } from '../dialogs/ResetDayDialog';
 
@@ -21,10 +23,14 @@ export function HomeScreen() {
     setCurrentMealIndex,
     addFoodToMeal,
     removeFoodFromMeal,
+    changeEntryInMeal,
     resetDay,
   } = useAppContext();
   const [isResetDialogOpen, setIsResetDialogOpen] = useState(false);
   const [quickAddMealIndex, setQuickAddMealIndex] = useState<number | null>(null);
+  const [editing, setEditing] = useState<EntryPlace | null>(null);
+  const editStart = useCallback((mealIndex: number, entryIndex: number) => setEditing({ mealIndex, entryIndex }), []);
+  const editedEntry = editing === null ? undefined : meals[editing.mealIndex]?.foods[editing.entryIndex];
   const totals = useMemo(() => dayTotals(meals), [meals]);
 
   const dialogMeal = currentMealIndex === null || currentMealIndex === undefined ? undefined : meals[currentMealIndex];
@@ -81,6 +87,7 @@ export function HomeScreen() {
             onAddFood={openAddFoodDialog}
             onQuickAdd={setQuickAddMealIndex}
             onRemoveEntry={removeFoodFromMeal}
+            onEditEntry={editStart}
           />
         ))}
       </div>
@@ -109,6 +116,15 @@ export function HomeScreen() {
         />
       )}
 
+      {editing !== null && editedEntry !== undefined && (
+        <EditAmountDialog
+          entry={editedEntry}
+          food={foodOfEntry(editedEntry, foods)}
+          onSave={(entry) => changeEntryInMeal(editing.mealIndex, editing.entryIndex, entry)}
+          onClose={() => setEditing(null)}
+        />
+      )}
+
       <ResetDayDialog
         isOpen={isResetDialogOpen}
         onClose={() => setIsResetDialogOpen(false)}
@@ -118,17 +134,23 @@ export function HomeScreen() {
   );
 }
 
+interface EntryPlace {
+  mealIndex: number;
+  entryIndex: number;
+}
+
 interface MealCardProps {
   meal: Meal;
   mealIndex: number;
   onAddFood: (mealIndex: number) => void;
   onQuickAdd: (mealIndex: number) => void;
   onRemoveEntry: (mealIndex: number, entryId: string) => void;
+  onEditEntry: (mealIndex: number, entryIndex: number) => void;
 }
 
 // A change to the day gives only the changed meal a new object, so the other cards, and the
 // unchanged entries of the changed one, are skipped: a day of hundreds of entries re-renders one.
-const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd, onRemoveEntry }: MealCardProps) {
+const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd, onRemoveEntry, onEditEntry }: MealCardProps) {
   return (
     <div className="meal-card">
       <h3 className="meal-title">{meal.name}</h3>
@@ -138,7 +160,14 @@ const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd
         <div className="food-items-list">
           {meal.foods.map((entry, entryIndex) => (
             // Two entries may share an id (same food, same millisecond), so the position keys them.
-            <MealEntryRows key={entryIndex} entry={entry} mealIndex={mealIndex} onRemove={onRemoveEntry} />
+            <MealEntryRows
+              key={entryIndex}
+              entry={entry}
+              mealIndex={mealIndex}
+              entryIndex={entryIndex}
+              onRemove={onRemoveEntry}
+              onEdit={onEditEntry}
+            />
           ))}
           <MealTotalsRow meal={meal} />
         </div>
@@ -156,13 +185,16 @@ const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd
 interface MealEntryRowsProps {
   entry: MealEntry;
   mealIndex: number;
+  entryIndex: number;
   onRemove: (mealIndex: number, entryId: string) => void;
+  onEdit: (mealIndex: number, entryIndex: number) => void;
 }
 
-const MealEntryRows = memo(function MealEntryRows({ entry, mealIndex, onRemove }: MealEntryRowsProps) {
+const MealEntryRows = memo(function MealEntryRows({ entry, mealIndex, entryIndex, onRemove, onEdit }: MealEntryRowsProps) {
   return (
     <EntryRows
       entry={entry}
+      onEditAmount={() => onEdit(mealIndex, entryIndex)}
       action={
         <button className="remove-food-button" aria-label="Remove food" onClick={() => onRemove(mealIndex, entry.id)}>
           {'\u00d7'}

@@ -76,7 +76,8 @@ const shapes: [string, Shape][] = [
   ['foods holding null, and a food without a text name or id, amounts as text and a field the page does not know', {
     foods: [null, { name: 7, unit: 'g', macroPer: '100', protein: 31, carbs: 'lots', fats: 3.6, calories: 165, brand: 'Acme' }, chickenBreast],
     cells: ['7', 'g', '0', '31g', '0g', '3.6g', '165 kcal', 'Chicken Breast', 'g', '100', '31g', '0g', '3.6g', '165 kcal'],
-    inFile: ['"brand":"Acme"', '"macroPer":"100"', '"carbs":"lots"', '"name":"7 edited"'],
+    // Its Macro Per, text the page cannot use, must be typed before the edit can be saved.
+    inFile: ['"brand":"Acme"', '"macroPer":100', '"carbs":"lots"', '"name":"7 edited"'],
     kept: ['"brand":"Acme"', '"macroPer":"100"', '"carbs":"lots"', '"name":7'],
   }],
   ['foods held as a record instead of a list', {
@@ -215,6 +216,9 @@ describe('the page over stored data of any shape', () => {
       await user.click(screen.getAllByRole('button', { name: 'Edit' })[0]!);
       await user.type(screen.getByLabelText('Food Name:'), ' edited');
       await user.selectOptions(screen.getByLabelText('Unit:'), 'g');
+      // A food stored without a Macro Per above 0 is saved only once it has one.
+      const macroPer = screen.getByLabelText<HTMLInputElement>('Macro Per:');
+      if (macroPer.value === '') await user.type(macroPer, '100');
       await user.click(screen.getByRole('button', { name: 'Save Changes' }));
     }
     await user.click(screen.getByRole('button', { name: 'Add New Food' }));
