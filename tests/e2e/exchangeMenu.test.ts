@@ -309,6 +309,10 @@ describe('the File menu imports', () => {
        return names.length === 8 ? names : null;`,
     );
     expect(names).toEqual(expect.arrayContaining(['Chicken Breast', 'Oats', 'Chicken breast', 'Oats, rolled', 'Greek yogurt']));
+    // The page loaded again still shows the database, and its link is the marked one.
+    expect(await page.run("return [...document.querySelectorAll('.nav-link.active')].map((link) => link.textContent)")).toEqual([
+      'Food Database',
+    ]);
     const foods = JSON.parse(dataFile(page, 'foods.json') ?? 'null').foods as Array<Record<string, unknown>>;
     expect(foods.slice(0, 2)).toEqual([chickenBreast, oats]);
     expect(new Set(foods.map((food) => food.id)).size).toBe(8);
