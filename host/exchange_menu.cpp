@@ -1,11 +1,14 @@
 #include "host/exchange_menu.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
 
+#include "exchange/data_files.hpp"
 #include "exchange/data_set.hpp"
 #include "host/core/identity.hpp"
+#include "host/core/import_question.hpp"
 #include "host/message_window.hpp"
 #include "host/post_to_main.hpp"
 
@@ -23,6 +26,19 @@ std::string sentence(std::string text) {
 std::string base_name(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What the data files hold now, for the question before an import; none (and a log line) when
+// they cannot be read, and the question then leaves it out.
+std::optional<exchange::DataSet> current_data(const std::optional<std::filesystem::path>& directory) {
+  if (!directory) return std::nullopt;
+  store::PosixFileSystem file_system;
+  Result<exchange::DataSet> data = exchange::read_data_files(file_system, directory->string());
+  if (!data) {
+    g_info("the data as they are now cannot be counted: %s", data.error().c_str());
+    return std::nullopt;
+  }
+  return *std::move(data);
 }
 
 }  // namespace
@@ -87,13 +103,19 @@ void ExchangeMenu::perform(MenuAction action) {
     case MenuAction::ImportBackup:
       return choose_file(GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "", "Fuelog backups (JSON)",
                          "*.json", [this](const std::string& path) {
+                           // The question says what the person has now: the files then hold it.
+                           if (Result<void> saved = store_.save_all(); !saved) g_info("%s", saved.error().c_str());
+                           const auto directory = data_directory_ ? data_directory_() : std::nullopt;
                            // Reading and checking a large file takes a moment; the window stays live.
-                           std::thread([path, alive = std::weak_ptr<bool>(alive_), this] {
+                           std::thread([path, directory, alive = std::weak_ptr<bool>(alive_), this] {
                              Result<exchange::Backup> backup = read_backup_file(path);
-                             post_to_main([path, alive, this, backup = std::move(backup)]() mutable {
+                             auto current = current_data(directory);
+                             post_to_main([path, alive, this, backup = std::move(backup),
+                                           current = std::move(current)]() mutable {
                                if (!alive.lock()) return;
                                if (!backup) return show_error("The backup cannot be imported", backup.error());
-                               confirm_backup(path, std::make_shared<const exchange::Backup>(*std::move(backup)));
+                               confirm_backup(path, std::make_shared<const exchange::Backup>(*std::move(backup)),
+                                              current);
                              });
                            }).detach();
                          });
@@ -178,15 +200,15 @@ void ExchangeMenu::export_to(ExportKind kind, const std::string& path) {
   if (done->warning) show_error("The backup will not import back as it is", sentence(*done->warning));
 }
 
-void ExchangeMenu::confirm_backup(const std::string& path, std::shared_ptr<const exchange::Backup> backup) {
+void ExchangeMenu::confirm_backup(const std::string& path, std::shared_ptr<const exchange::Backup> backup,
+                                  const std::optional<exchange::DataSet>& current) {
   GtkWidget* message = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
                                               "Replace your data with this backup?");
-  gtk_message_dialog_format_secondary_text(
-      GTK_MESSAGE_DIALOG(message),
-      "%s holds %s, exported %s.\n\nYour foods, today's meals, goals and past days will be replaced by it. "
-      "Your data as they are now are first copied to a folder named import-… in the backups folder of the data "
-      "directory.",
-      base_name(path).c_str(), backup_contents(*backup).c_str(), backup->exported_at.c_str());
+  const std::string question = import_question_text(base_name(path), *backup, current);
+  std::string logged = question;
+  std::replace(logged.begin(), logged.end(), '\n', ' ');
+  g_info("asked the user: %s", logged.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "%s", question.c_str());
   gtk_window_set_title(GTK_WINDOW(message), title_.c_str());
   gtk_dialog_add_buttons(GTK_DIALOG(message), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace", kResponseReplace, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(message), GTK_RESPONSE_CANCEL);

@@ -45,7 +45,8 @@ private:
                    const std::string& suggested_name, const std::string& filter_name, const char* pattern,
                    FileChosen chosen);
   void export_to(ExportKind kind, const std::string& path);
-  void confirm_backup(const std::string& path, std::shared_ptr<const exchange::Backup> backup);
+  void confirm_backup(const std::string& path, std::shared_ptr<const exchange::Backup> backup,
+                      const std::optional<exchange::DataSet>& current);
   void replace_with_backup(const std::string& path, const exchange::Backup& backup);
   void add_foods(const std::string& path);
   void tell(const std::string& text);

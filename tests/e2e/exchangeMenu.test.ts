@@ -230,6 +230,17 @@ describe('the File menu imports', () => {
 
     const chooser = await chooseFile('Import Backup', 'import-backup', path);
     let question = await shownWindow('Import Backup', [chooser]);
+    // The backup's time as the local date and time (the test and the program share the zone),
+    // and what the import would replace.
+    const exported = new Date(importedBackup.exportedAt);
+    const weekday = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'][exported.getDay()];
+    const month = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][exported.getMonth()];
+    const clock = `${String(exported.getHours()).padStart(2, '0')}:${String(exported.getMinutes()).padStart(2, '0')}`;
+    await page.app.program.logged(
+      new RegExp(
+        `asked the user: imported backup.json holds 1 food, 1 past day and 1 entry of today, exported ${weekday} ${exported.getDate()} ${month} ${exported.getFullYear()} at ${clock}\\.  You have 2 foods, 2 past days and 1 entry of today now\\. Your foods`,
+      ),
+    );
     const shot = screenshotPath('import-backup-question');
     if (shot) display.windowScreenshot('Import Backup', shot);
     display.pressKeysOn(question, 'Escape');
