@@ -272,7 +272,7 @@ private:
       case MenuAction::Zoom: window_->toggle_maximized(); break;
       case MenuAction::ToggleFullScreen: window_->toggle_full_screen(); break;
       case MenuAction::CloseWindow: window_->close(); break;
-      case MenuAction::Undo: window_->run_editing_command(WEBKIT_EDITING_COMMAND_UNDO); break;
+      case MenuAction::Undo: window_->undo(); break;
       case MenuAction::Redo: window_->run_editing_command(WEBKIT_EDITING_COMMAND_REDO); break;
       case MenuAction::Cut: window_->run_editing_command(WEBKIT_EDITING_COMMAND_CUT); break;
       case MenuAction::Copy: window_->run_editing_command(WEBKIT_EDITING_COMMAND_COPY); break;

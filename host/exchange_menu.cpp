@@ -265,7 +265,7 @@ void ExchangeMenu::add_foods(const std::string& path) {
 
 void ExchangeMenu::tell(const std::string& text) {
   g_info("told the user: %s", text.c_str());
-  if (MainWindow* window = window_()) window->show_notice(title_, text);
+  if (MainWindow* window = window_()) window->tell_in_page(text);
 }
 
 void ExchangeMenu::show_error(const std::string& heading, const std::string& text) {

@@ -41,11 +41,19 @@ export type AppAction =
   | { type: 'deleteFood'; id: string }
   | { type: 'addFoodToMeal'; mealIndex: number; entry: MealEntry }
   | { type: 'removeFoodFromMeal'; mealIndex: number; entryId: string }
+  /** Entries taken out of the meal come back in their places, as the very records they were. */
+  | { type: 'entriesPutBack'; mealIndex: number; entries: readonly PlacedEntry[] }
   | { type: 'updateDailyTargets'; dailyTargets: MacroTargets }
   | { type: 'setIsAddFoodModalOpen'; isOpen: boolean }
   | { type: 'setCurrentMealIndex'; mealIndex: number | null }
   | { type: 'setIsAddNewFoodModalOpen'; isOpen: boolean }
   | { type: 'setFoodToEdit'; food: Food | null };
+
+/** An entry and the place it had in its meal's list. */
+export interface PlacedEntry {
+  position: number;
+  entry: MealEntry;
+}
 
 export function createInitialState(): AppState {
   return {
@@ -108,6 +116,20 @@ export function appReducer(state: AppState, action: AppAction): AppState {
         meals: changeMeal(state.meals, action.mealIndex, (entries) =>
           entries.filter((entry) => entry.id !== action.entryId),
         ),
+      };
+    case 'entriesPutBack':
+      return {
+        ...state,
+        meals: changeMeal(state.meals, action.mealIndex, (entries) => {
+          const restored = [...entries];
+          // The very records the meal held (see removeFoodFromMeal's callers), so each keeps what
+          // its file held. In the order of their places, so each lands where it was among the others.
+          for (const { position, entry } of [...action.entries].sort((a, b) => a.position - b.position)) {
+            if (restored.includes(entry as Stored<MealEntry>)) continue;
+            restored.splice(Math.min(position, restored.length), 0, entry as Stored<MealEntry>);
+          }
+          return restored;
+        }),
       };
     case 'updateDailyTargets':
       return { ...state, dailyTargets: replacing(state.dailyTargets, { ...action.dailyTargets }) };

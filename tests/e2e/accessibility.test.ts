@@ -111,7 +111,7 @@ describe('axe-core in the real web view', () => {
     await checkDialog(page, '.delete-day-button', 'Delete Day', 'past-day-confirmation');
     await page.click('.modal-content .form-actions button', 'Cancel');
     await page.click('.log-again-meal-button');
-    await page.waitFor('the note', "return !!document.querySelector('.log-again-status')?.textContent");
+    await page.waitFor('the note', "return !!document.querySelector('.status-area')?.textContent");
     await check(page, 'past-day-logged-again');
 
     await page.navigate('Food Database');

@@ -150,6 +150,8 @@ describe('the File menu exports', () => {
     expect(backup.history).toEqual(november.days);
     expect(backup.exportedAt).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
     await page.app.program.logged(/told the user: Exported a backup of 2 foods and 2 past days to /);
+    // Told in the page's status area, where the person is looking.
+    await page.waitFor('the line in the status area', "return document.querySelector('.status-area')?.textContent.startsWith('Exported a backup of 2 foods and 2 past days to ')");
   });
 
   test('Export Days as CSV… and Export Entries as CSV… write the file named in the dialog', async () => {
@@ -273,6 +275,10 @@ describe('the File menu imports', () => {
     expect(readFileSync(join(kept, 'foods.json'), 'utf8')).toBe(before['foods.json']);
     expect(readFileSync(join(kept, 'history/2026-11.json'), 'utf8')).toBe(before['history/2026-11.json']);
     await page.app.program.logged(/told the user: Imported 1 food, 1 past day and 1 entry of today from /);
+    // The page loaded again shows the line once it is there.
+    await page.waitFor('the line in the status area', "return document.querySelector('.status-area')?.textContent.startsWith('Imported 1 food, 1 past day and 1 entry of today from ')");
+    const importedShot = screenshotPath('status-area-import');
+    if (importedShot) await page.app.session.screenshot(importedShot);
 
     // The exit saves every store the program has open; none may still hold the data as they were.
     const imported = dataFiles(page);

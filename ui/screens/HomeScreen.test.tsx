@@ -229,7 +229,7 @@ describe('HomeScreen', () => {
       const lines = recordConsoleLines();
       const resetDay = vi.fn(() => {
         lines.push('(resetDay started)');
-        return new Promise<void>(() => {});
+        return new Promise<never>(() => {});
       });
       const { user, container } = renderHome({ resetDay });
       await user.click(screen.getByRole('button', { name: 'Reset Day' }));

@@ -9,6 +9,8 @@ import { EarlierDayHint } from '../day/EarlierDayHint';
 import { AddFoodToMealDialog } from '../dialogs/AddFoodToMealDialog';
 import { QuickAddDialog } from '../dialogs/QuickAddDialog';
 import { ResetDayDialog } from '../dialogs/ResetDayDialog';
+import { useTellResetOutcome } from '../status/resetOutcome';
+import { useRemoveTodaysEntry } from '../status/undoableRemovals';
 
 export function HomeScreen() {
   const {
@@ -20,9 +22,10 @@ export function HomeScreen() {
     setIsAddFoodModalOpen,
     setCurrentMealIndex,
     addFoodToMeal,
-    removeFoodFromMeal,
     resetDay,
   } = useAppContext();
+  const removeEntry = useRemoveTodaysEntry();
+  const tellResetOutcome = useTellResetOutcome();
   const [isResetDialogOpen, setIsResetDialogOpen] = useState(false);
   const [quickAddMealIndex, setQuickAddMealIndex] = useState<number | null>(null);
   const totals = useMemo(() => dayTotals(meals), [meals]);
@@ -61,8 +64,8 @@ export function HomeScreen() {
   };
   const confirmReset = () => {
     console.info('User confirmed reset');
-    // The screen shows the empty meals at once; the save finishes on its own.
-    void resetDay();
+    // The screen shows the empty meals at once; the save finishes on its own, and then says where the day went.
+    void resetDay().then(tellResetOutcome);
     console.info('resetDay function called');
   };
 
@@ -80,7 +83,7 @@ export function HomeScreen() {
             mealIndex={mealIndex}
             onAddFood={openAddFoodDialog}
             onQuickAdd={setQuickAddMealIndex}
-            onRemoveEntry={removeFoodFromMeal}
+            onRemoveEntry={removeEntry}
           />
         ))}
       </div>

@@ -13,6 +13,7 @@ import { markFirstScreenPainted } from './firstScreenMark';
 import { LoadingOverlay } from './LoadingOverlay';
 import { Logo } from './Logo';
 import { ScreenErrorBoundary } from './ScreenErrorBoundary';
+import { StatusArea } from '../status/StatusArea';
 import { isPlainPrimaryClick, navigateTo, onNavigatedTo, useCurrentPath } from './navigation';
 
 // The diary's screens, and the chart among them, load only when one of them is first shown.
@@ -118,6 +119,7 @@ export function AppShell() {
           </ScreenErrorBoundary>
         </main>
       </div>
+      <StatusArea />
     </>
   );
 }
