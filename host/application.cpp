@@ -31,6 +31,7 @@
 #include "host/main_window.hpp"
 #include "host/menu_bar.hpp"
 #include "host/post_to_main.hpp"
+#include "host/retry_saves.hpp"
 #include "host/signal_connection.hpp"
 #include "host/web_engine.hpp"
 #include "store/data_directory.hpp"
@@ -84,6 +85,7 @@ public:
     menu_bar_.reset();
     exit_signals_.reset();
     engine_.reset();
+    retry_saves_.reset();
     store_.reset();
   }
 
@@ -120,7 +122,9 @@ private:
       if (locked) {
         lock_.emplace(*std::move(locked));
         // Before any store file is read: an import that a crash cut short is settled first.
-        if (const auto told = finish_interrupted_import(directory->string())) tell("interrupted import", *told);
+        if (const auto told = finish_interrupted_import(directory->string())) {
+          tell({"interrupted import", *told, NoticeKind::Info});
+        }
       } else if (locked.error().kind == LockFailure::Kind::HeldByAnotherProcess) {
         return fail(kExitDataDirectoryInUse,
                     locked.error().message + "; close that window first (this start made no changes)");
@@ -137,7 +141,7 @@ private:
     // The page opens the stores once the window shows; a recovery is told there.
     options.on_recovery = [this, alive = std::weak_ptr<bool>(alive_)](const store::RecoveryNotice& notice) {
       post_to_main([this, alive, notice] {
-        if (alive.lock()) tell("recovered " + notice.path, recovery_text(notice));
+        if (alive.lock()) tell({"recovered " + notice.path, recovery_text(notice), NoticeKind::Info});
       });
     };
     // A save that fails is told until a save of that file succeeds: the user must not go on
@@ -147,13 +151,14 @@ private:
         if (!alive.lock()) return;
         const std::string subject = "saving " + notice.path;
         if (notice.failure) {
-          tell(subject, save_failure_text(notice.path, *notice.failure));
+          tell({subject, save_failure_text(notice.path, *notice.failure), NoticeKind::Failure, true});
         } else {
           stop_telling(subject);
         }
       });
     };
     store_ = std::make_unique<store::StoreService>(std::move(options));
+    retry_saves_ = std::make_unique<RetrySavesAction>(application_.get(), *store_);
     open_data_files_early();
     exchange_menu_ = std::make_unique<ExchangeMenu>(*store_, data_directory,
                                                     [this] { return window_.get(); });
@@ -214,26 +219,26 @@ private:
       return fail(kExitFatalStartup, "the main window could not be built: " + opened.error());
     }
     window_ = *std::move(opened);
-    for (const auto& [subject, text] : untold_) window_->show_notice(subject, text);
+    for (NoticeLine& line : untold_) window_->show_notice(std::move(line));
     untold_.clear();
   }
 
   // Tells the user in the main window, once it is there, without stopping them; a later
   // line of the same subject takes the place of the earlier one.
-  void tell(const std::string& subject, const std::string& text) {
-    g_info("told the user: %s", text.c_str());
+  void tell(NoticeLine line) {
+    g_info("told the user: %s", line.text.c_str());
     if (window_) {
-      window_->show_notice(subject, text);
+      window_->show_notice(std::move(line));
       return;
     }
-    std::erase_if(untold_, [&](const auto& line) { return line.first == subject; });
-    untold_.emplace_back(subject, text);
+    std::erase_if(untold_, [&](const NoticeLine& told) { return told.subject == line.subject; });
+    untold_.push_back(std::move(line));
   }
 
   void stop_telling(const std::string& subject) {
     g_info("no longer telling the user of %s", subject.c_str());
     if (window_) window_->clear_notice(subject);
-    std::erase_if(untold_, [&](const auto& line) { return line.first == subject; });
+    std::erase_if(untold_, [&](const NoticeLine& line) { return line.subject == subject; });
   }
 
   WebKitWebView* main_view_for_automation() {
@@ -289,12 +294,13 @@ private:
   std::optional<DataDirectoryLock> lock_;
   std::unique_ptr<ExitSignals> exit_signals_;
   std::unique_ptr<store::StoreService> store_;
+  std::unique_ptr<RetrySavesAction> retry_saves_;
   std::unique_ptr<WebEngine> engine_;
   std::unique_ptr<AutomationParticipation> automation_;
   std::unique_ptr<MenuBar> menu_bar_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<ExchangeMenu> exchange_menu_;
-  std::vector<std::pair<std::string, std::string>> untold_;  // subject, text
+  std::vector<NoticeLine> untold_;
   // Work posted from the store's workers runs only while this lives.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

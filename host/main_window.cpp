@@ -50,7 +50,7 @@ Result<std::unique_ptr<MainWindow>> MainWindow::open(GtkApplication* application
   main->view_ = WEBKIT_WEB_VIEW(view_widget);
   // A line the page cannot show (it has gone) is shown in the notice bar instead.
   main->page_calls_ = std::make_unique<PageCalls>(main->view_, [window = main.get()](const std::string& text) {
-    window->show_notice("told", text);
+    window->show_notice({"told", text, NoticeKind::Info});
   });
   install_navigation_policy(main->view_);
   main->channel_->attach_view(main->view_);
@@ -170,12 +170,12 @@ void MainWindow::tell_in_page(const std::string& text) {
   if (page_calls_) {
     page_calls_->tell(text);
   } else {
-    show_notice("told", text);
+    show_notice({"told", text, NoticeKind::Info});
   }
 }
 
-void MainWindow::show_notice(const std::string& subject, const std::string& text) {
-  if (notice_bar_) notice_bar_->show(subject, text);
+void MainWindow::show_notice(NoticeLine line) {
+  if (notice_bar_) notice_bar_->show(std::move(line));
 }
 
 void MainWindow::clear_notice(const std::string& subject) {

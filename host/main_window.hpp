@@ -60,7 +60,7 @@ public:
   void tell_in_page(const std::string& text);
   // Tells the user something above the page, without stopping them: the line of `subject`,
   // until it is dismissed or cleared.
-  void show_notice(const std::string& subject, const std::string& text);
+  void show_notice(NoticeLine line);
   void clear_notice(const std::string& subject);
 
   // Around replacing the data files (an import): the page's commands are refused from now on,
