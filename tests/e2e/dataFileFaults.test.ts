@@ -12,9 +12,9 @@ import {
   screenshotPixels,
   startProgram,
   yesterday,
+  type Picture,
   type RunningProgram,
 } from '../../testing/program/harness';
-import type { Picture } from '../../testing/program/png';
 
 // Faults of the data files as a person meets them on their own machine, where permission bits
 // are enforced: run as root, the tests start the program as an unprivileged user.
