@@ -28,6 +28,7 @@
 #include "host/exchange_menu.hpp"
 #include "host/exit_signals.hpp"
 #include "host/g_object_ptr.hpp"
+#include "host/help_menu.hpp"
 #include "host/main_window.hpp"
 #include "host/menu_bar.hpp"
 #include "host/post_to_main.hpp"
@@ -80,6 +81,7 @@ public:
     // The window goes before the store: its channel drops answers still under way, and the
     // store's destructor then waits for its workers.
     exchange_menu_.reset();
+    help_menu_.reset();
     window_.reset();
     automation_.reset();
     menu_bar_.reset();
@@ -184,6 +186,12 @@ private:
       return fail(kExitFatalStartup, "the menu bar could not be built: " + installed.error());
     }
     menu_bar_ = *std::move(installed);
+    help_menu_ = std::make_unique<HelpMenu>(
+        build_menu_bar(g_get_application_name(), package_info()),
+        [this] { return window_ ? window_->window() : nullptr; },
+        [this](const std::string& text) {
+          if (window_) window_->tell_in_page(text);
+        });
   }
 
   // The page's start opens the three data files before anything else. Opened now, on the
@@ -270,6 +278,10 @@ private:
       if (exchange_menu_) exchange_menu_->perform(action);
       return;
     }
+    if (HelpMenu::handles(action)) {
+      if (help_menu_) help_menu_->perform(action);
+      return;
+    }
     if (!window_) return;
     switch (action) {
       case MenuAction::Hide:
@@ -300,6 +312,7 @@ private:
   std::unique_ptr<MenuBar> menu_bar_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<ExchangeMenu> exchange_menu_;
+  std::unique_ptr<HelpMenu> help_menu_;
   std::vector<NoticeLine> untold_;
   // Work posted from the store's workers runs only while this lives.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

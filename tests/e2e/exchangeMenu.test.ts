@@ -255,6 +255,10 @@ describe('the File menu imports', () => {
     question = await shownWindow('Import Backup', [again]);
     display.pressKeysOn(question, 'alt+r');
     await reloaded(page);
+    // The page loaded again shows what was done in its status area, once it is there.
+    await page.waitFor('the line in the status area', "return document.querySelector('.status-area')?.textContent.startsWith('Imported 1 food, 1 past day and 1 entry of today from ')");
+    const importedShot = screenshotPath('status-area-import');
+    if (importedShot) await page.app.session.screenshot(importedShot);
 
     // Home shows today's imported entry and the imported goals, without a restart.
     await page.waitFor('the imported entry on the home screen', "return document.body.textContent.includes('Imported Apple')");
@@ -275,10 +279,6 @@ describe('the File menu imports', () => {
     expect(readFileSync(join(kept, 'foods.json'), 'utf8')).toBe(before['foods.json']);
     expect(readFileSync(join(kept, 'history/2026-11.json'), 'utf8')).toBe(before['history/2026-11.json']);
     await page.app.program.logged(/told the user: Imported 1 food, 1 past day and 1 entry of today from /);
-    // The page loaded again shows the line once it is there.
-    await page.waitFor('the line in the status area', "return document.querySelector('.status-area')?.textContent.startsWith('Imported 1 food, 1 past day and 1 entry of today from ')");
-    const importedShot = screenshotPath('status-area-import');
-    if (importedShot) await page.app.session.screenshot(importedShot);
 
     // The exit saves every store the program has open; none may still hold the data as they were.
     const imported = dataFiles(page);
