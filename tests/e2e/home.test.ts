@@ -346,11 +346,11 @@ describe('the home screen of the real program', () => {
       'the reloaded page',
       "return !window.beforeReload && document.readyState === 'complete' && !document.querySelector('.loading-overlay') && !!document.querySelector('.app-nav')",
     );
-    // The reloaded page shows the very screen that the link showed, and marks "Home" afresh.
+    // The reloaded page shows the very screen that the link showed, and marks its link.
     expect(await page.run('return location.pathname')).toBe('/goals');
     expect(await page.run("return document.querySelector('main.app-content').innerHTML")).toBe(goalsContent);
     expect(await page.run("return !document.querySelector('.home-screen')")).toBe(true);
-    expect(await texts(page, '.nav-link.active')).toEqual(['Home']);
+    expect(await texts(page, '.nav-link.active')).toEqual(['Goals']);
   });
 });
 

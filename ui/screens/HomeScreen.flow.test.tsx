@@ -60,6 +60,9 @@ describe('HomeScreen over the shared state', () => {
     const { bridge, user, container } = await renderLoadedHome({ 'meals.json': { meals } });
     expect(container.querySelectorAll('.food-item')).toHaveLength(4);
 
+    // An offer to undo a removal of the ending day goes with it.
+    await user.click(within(container.querySelectorAll('.meal-card')[3] as HTMLElement).getByRole('button', { name: 'Remove food' }));
+    expect(screen.getByRole('status')).toHaveTextContent(/^Removed RiceUndo$/);
     const lines = recordConsoleLines();
 
     await user.click(screen.getByRole('button', { name: 'Reset Day' }));
@@ -67,6 +70,7 @@ describe('HomeScreen over the shared state', () => {
 
     expect(container.querySelector('.modal-overlay')).toBeNull();
     expect(screen.getAllByText('No foods added yet')).toHaveLength(4);
+    expect(screen.queryByRole('button', { name: 'Undo' })).toBeNull();
     expect(lines.slice(0, 6)).toEqual([
       'Reset Day button clicked',
       'User confirmed reset',

@@ -10,6 +10,7 @@ import { AddFoodToMealDialog } from '../dialogs/AddFoodToMealDialog';
 import { QuickAddDialog } from '../dialogs/QuickAddDialog';
 import { ResetDayDialog } from '../dialogs/ResetDayDialog';
 import { useTellResetOutcome } from '../status/resetOutcome';
+import { clearStatus } from '../status/statusLine';
 import { useRemoveTodaysEntry } from '../status/undoableRemovals';
 
 export function HomeScreen() {
@@ -64,6 +65,8 @@ export function HomeScreen() {
   };
   const confirmReset = () => {
     console.info('User confirmed reset');
+    // An offer to undo a removal belongs to the day that ends: it must not put an entry into the next.
+    clearStatus();
     // The screen shows the empty meals at once; the save finishes on its own, and then says where the day went.
     void resetDay().then(tellResetOutcome);
     console.info('resetDay function called');

@@ -7,32 +7,12 @@
 #include <stdexcept>
 
 #include "store/json/reader.hpp"
+#include "store/tests/test_support.hpp"
 
 namespace fuelog::host {
 namespace {
 
-// Sets TZ (a POSIX rule, so that no zone database is needed) for one test and puts the old one back.
-class TimeZone {
-public:
-  explicit TimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~TimeZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-  TimeZone(const TimeZone&) = delete;
-  TimeZone& operator=(const TimeZone&) = delete;
-
-private:
-  std::optional<std::string> old_;
-};
+using store::testing::TimeZone;
 
 constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
 
