@@ -28,9 +28,11 @@
 #include "host/exchange_menu.hpp"
 #include "host/exit_signals.hpp"
 #include "host/g_object_ptr.hpp"
+#include "host/help_menu.hpp"
 #include "host/main_window.hpp"
 #include "host/menu_bar.hpp"
 #include "host/post_to_main.hpp"
+#include "host/retry_saves.hpp"
 #include "host/signal_connection.hpp"
 #include "host/web_engine.hpp"
 #include "store/data_directory.hpp"
@@ -79,11 +81,13 @@ public:
     // The window goes before the store: its channel drops answers still under way, and the
     // store's destructor then waits for its workers.
     exchange_menu_.reset();
+    help_menu_.reset();
     window_.reset();
     automation_.reset();
     menu_bar_.reset();
     exit_signals_.reset();
     engine_.reset();
+    retry_saves_.reset();
     store_.reset();
   }
 
@@ -120,7 +124,9 @@ private:
       if (locked) {
         lock_.emplace(*std::move(locked));
         // Before any store file is read: an import that a crash cut short is settled first.
-        if (const auto told = finish_interrupted_import(directory->string())) tell("interrupted import", *told);
+        if (const auto told = finish_interrupted_import(directory->string())) {
+          tell({"interrupted import", *told, NoticeKind::Info});
+        }
       } else if (locked.error().kind == LockFailure::Kind::HeldByAnotherProcess) {
         return fail(kExitDataDirectoryInUse,
                     locked.error().message + "; close that window first (this start made no changes)");
@@ -137,7 +143,7 @@ private:
     // The page opens the stores once the window shows; a recovery is told there.
     options.on_recovery = [this, alive = std::weak_ptr<bool>(alive_)](const store::RecoveryNotice& notice) {
       post_to_main([this, alive, notice] {
-        if (alive.lock()) tell("recovered " + notice.path, recovery_text(notice));
+        if (alive.lock()) tell({"recovered " + notice.path, recovery_text(notice), NoticeKind::Info});
       });
     };
     // A save that fails is told until a save of that file succeeds: the user must not go on
@@ -147,13 +153,14 @@ private:
         if (!alive.lock()) return;
         const std::string subject = "saving " + notice.path;
         if (notice.failure) {
-          tell(subject, save_failure_text(notice.path, *notice.failure));
+          tell({subject, save_failure_text(notice.path, *notice.failure), NoticeKind::Failure, true});
         } else {
           stop_telling(subject);
         }
       });
     };
     store_ = std::make_unique<store::StoreService>(std::move(options));
+    retry_saves_ = std::make_unique<RetrySavesAction>(application_.get(), *store_);
     open_data_files_early();
     exchange_menu_ = std::make_unique<ExchangeMenu>(*store_, data_directory,
                                                     [this] { return window_.get(); });
@@ -179,6 +186,12 @@ private:
       return fail(kExitFatalStartup, "the menu bar could not be built: " + installed.error());
     }
     menu_bar_ = *std::move(installed);
+    help_menu_ = std::make_unique<HelpMenu>(
+        build_menu_bar(g_get_application_name(), package_info()),
+        [this] { return window_ ? window_->window() : nullptr; },
+        [this](const std::string& text) {
+          if (window_) window_->tell_in_page(text);
+        });
   }
 
   // The page's start opens the three data files before anything else. Opened now, on the
@@ -214,26 +227,26 @@ private:
       return fail(kExitFatalStartup, "the main window could not be built: " + opened.error());
     }
     window_ = *std::move(opened);
-    for (const auto& [subject, text] : untold_) window_->show_notice(subject, text);
+    for (NoticeLine& line : untold_) window_->show_notice(std::move(line));
     untold_.clear();
   }
 
   // Tells the user in the main window, once it is there, without stopping them; a later
   // line of the same subject takes the place of the earlier one.
-  void tell(const std::string& subject, const std::string& text) {
-    g_info("told the user: %s", text.c_str());
+  void tell(NoticeLine line) {
+    g_info("told the user: %s", line.text.c_str());
     if (window_) {
-      window_->show_notice(subject, text);
+      window_->show_notice(std::move(line));
       return;
     }
-    std::erase_if(untold_, [&](const auto& line) { return line.first == subject; });
-    untold_.emplace_back(subject, text);
+    std::erase_if(untold_, [&](const NoticeLine& told) { return told.subject == line.subject; });
+    untold_.push_back(std::move(line));
   }
 
   void stop_telling(const std::string& subject) {
     g_info("no longer telling the user of %s", subject.c_str());
     if (window_) window_->clear_notice(subject);
-    std::erase_if(untold_, [&](const auto& line) { return line.first == subject; });
+    std::erase_if(untold_, [&](const NoticeLine& line) { return line.subject == subject; });
   }
 
   WebKitWebView* main_view_for_automation() {
@@ -265,6 +278,10 @@ private:
       if (exchange_menu_) exchange_menu_->perform(action);
       return;
     }
+    if (HelpMenu::handles(action)) {
+      if (help_menu_) help_menu_->perform(action);
+      return;
+    }
     if (!window_) return;
     switch (action) {
       case MenuAction::Hide:
@@ -272,7 +289,7 @@ private:
       case MenuAction::Zoom: window_->toggle_maximized(); break;
       case MenuAction::ToggleFullScreen: window_->toggle_full_screen(); break;
       case MenuAction::CloseWindow: window_->close(); break;
-      case MenuAction::Undo: window_->run_editing_command(WEBKIT_EDITING_COMMAND_UNDO); break;
+      case MenuAction::Undo: window_->undo(); break;
       case MenuAction::Redo: window_->run_editing_command(WEBKIT_EDITING_COMMAND_REDO); break;
       case MenuAction::Cut: window_->run_editing_command(WEBKIT_EDITING_COMMAND_CUT); break;
       case MenuAction::Copy: window_->run_editing_command(WEBKIT_EDITING_COMMAND_COPY); break;
@@ -289,12 +306,14 @@ private:
   std::optional<DataDirectoryLock> lock_;
   std::unique_ptr<ExitSignals> exit_signals_;
   std::unique_ptr<store::StoreService> store_;
+  std::unique_ptr<RetrySavesAction> retry_saves_;
   std::unique_ptr<WebEngine> engine_;
   std::unique_ptr<AutomationParticipation> automation_;
   std::unique_ptr<MenuBar> menu_bar_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<ExchangeMenu> exchange_menu_;
-  std::vector<std::pair<std::string, std::string>> untold_;  // subject, text
+  std::unique_ptr<HelpMenu> help_menu_;
+  std::vector<NoticeLine> untold_;
   // Work posted from the store's workers runs only while this lives.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

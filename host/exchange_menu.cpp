@@ -1,11 +1,14 @@
 #include "host/exchange_menu.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
 
+#include "exchange/data_files.hpp"
 #include "exchange/data_set.hpp"
 #include "host/core/identity.hpp"
+#include "host/core/import_question.hpp"
 #include "host/post_to_main.hpp"
 
 namespace fuelog::host {
@@ -22,6 +25,19 @@ std::string sentence(std::string text) {
 std::string base_name(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What the data files hold now, for the question before an import; none (and a log line) when
+// they cannot be read, and the question then leaves it out.
+std::optional<exchange::DataSet> current_data(const std::optional<std::filesystem::path>& directory) {
+  if (!directory) return std::nullopt;
+  store::PosixFileSystem file_system;
+  Result<exchange::DataSet> data = exchange::read_data_files(file_system, directory->string());
+  if (!data) {
+    g_info("the data as they are now cannot be counted: %s", data.error().c_str());
+    return std::nullopt;
+  }
+  return *std::move(data);
 }
 
 }  // namespace
@@ -76,13 +92,19 @@ void ExchangeMenu::perform(MenuAction action) {
     case MenuAction::ImportBackup:
       return choose_file({FileRequest::Mode::open, title_, "_Open", "", "Fuelog backups (JSON)", "*.json"},
                          [this](const std::string& path) {
+                           // The question says what the person has now: the files then hold it.
+                           if (Result<void> saved = store_.save_all(); !saved) g_info("%s", saved.error().c_str());
+                           const auto directory = data_directory_ ? data_directory_() : std::nullopt;
                            // Reading and checking a large file takes a moment; the window stays live.
-                           std::thread([path, alive = std::weak_ptr<bool>(alive_), this] {
+                           std::thread([path, directory, alive = std::weak_ptr<bool>(alive_), this] {
                              Result<exchange::Backup> backup = read_backup_file(path);
-                             post_to_main([path, alive, this, backup = std::move(backup)]() mutable {
+                             auto current = current_data(directory);
+                             post_to_main([path, alive, this, backup = std::move(backup),
+                                           current = std::move(current)]() mutable {
                                if (!alive.lock()) return;
                                if (!backup) return show_error("The backup cannot be imported", backup.error());
-                               confirm_backup(path, std::make_shared<const exchange::Backup>(*std::move(backup)));
+                               confirm_backup(path, std::make_shared<const exchange::Backup>(*std::move(backup)),
+                                              current);
                              });
                            }).detach();
                          });
@@ -127,14 +149,16 @@ void ExchangeMenu::export_to(ExportKind kind, const std::string& path) {
   if (done->warning) show_error("The backup will not import back as it is", sentence(*done->warning));
 }
 
-void ExchangeMenu::confirm_backup(const std::string& path, std::shared_ptr<const exchange::Backup> backup) {
+void ExchangeMenu::confirm_backup(const std::string& path, std::shared_ptr<const exchange::Backup> backup,
+                                  const std::optional<exchange::DataSet>& current) {
   Message question;
   question.kind = Message::Kind::question;
   question.title = title_;
   question.heading = "Replace your data with this backup?";
-  question.detail = base_name(path) + " holds " + backup_contents(*backup) + ", exported " + backup->exported_at +
-                    ".\n\nYour foods, today's meals, goals and past days will be replaced by it. Your data as they "
-                    "are now are first copied to a folder named import-… in the backups folder of the data directory.";
+  question.detail = import_question_text(base_name(path), *backup, current);
+  std::string logged = question.detail;
+  std::replace(logged.begin(), logged.end(), '\n', ' ');
+  g_info("asked the user: %s", logged.c_str());
   question.buttons = {"_Cancel", "_Replace"};
   question.default_button = kCancel;
   question.cancel_button = kCancel;
@@ -190,7 +214,7 @@ void ExchangeMenu::add_foods(const std::string& path) {
 
 void ExchangeMenu::tell(const std::string& text) {
   g_info("told the user: %s", text.c_str());
-  if (MainWindow* window = window_()) window->show_notice(title_, text);
+  if (MainWindow* window = window_()) window->tell_in_page(text);
 }
 
 void ExchangeMenu::show_error(const std::string& heading, const std::string& text) {

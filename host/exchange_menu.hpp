@@ -43,7 +43,8 @@ private:
   static std::string_view title_of(MenuAction action);
   void choose_file(FileRequest request, FileChosen chosen);
   void export_to(ExportKind kind, const std::string& path);
-  void confirm_backup(const std::string& path, std::shared_ptr<const exchange::Backup> backup);
+  void confirm_backup(const std::string& path, std::shared_ptr<const exchange::Backup> backup,
+                      const std::optional<exchange::DataSet>& current);
   void replace_with_backup(const std::string& path, const exchange::Backup& backup);
   void add_foods(const std::string& path);
   void tell(const std::string& text);

@@ -48,6 +48,10 @@ Result<std::unique_ptr<MainWindow>> MainWindow::open(GtkApplication* application
       "is-controlled-by-automation", settings.controlled_by_automation ? TRUE : FALSE, nullptr));
   if (view_widget == nullptr) return Unexpected("the web view could not be created");
   main->view_ = WEBKIT_WEB_VIEW(view_widget);
+  // A line the page cannot show (it has gone) is shown in the notice bar instead.
+  main->page_calls_ = std::make_unique<PageCalls>(main->view_, [window = main.get()](const std::string& text) {
+    window->show_notice({"told", text, NoticeKind::Info});
+  });
   install_navigation_policy(main->view_);
   main->channel_->attach_view(main->view_);
   // Loading starts the web process; asked for before the window is realized (which creates
@@ -107,12 +111,14 @@ MainWindow::~MainWindow() {
   destroy_connection_.disconnect();
   view_close_connection_.disconnect();
   load_changed_connection_.disconnect();
+  page_calls_.reset();
   recovery_.reset();
   if (channel_) channel_->close();
   if (window_ != nullptr) gtk_window_destroy(window_);
 }
 
 void MainWindow::forget_widgets() {
+  page_calls_.reset();
   recovery_.reset();
   if (channel_) channel_->close();
   view_close_connection_.disconnect();
@@ -156,8 +162,20 @@ void MainWindow::run_editing_command(const char* command) {
   if (view_ != nullptr) webkit_web_view_execute_editing_command(view_, command);
 }
 
-void MainWindow::show_notice(const std::string& subject, const std::string& text) {
-  if (notice_bar_) notice_bar_->show(subject, text);
+void MainWindow::undo() {
+  if (page_calls_) page_calls_->undo();
+}
+
+void MainWindow::tell_in_page(const std::string& text) {
+  if (page_calls_) {
+    page_calls_->tell(text);
+  } else {
+    show_notice({"told", text, NoticeKind::Info});
+  }
+}
+
+void MainWindow::show_notice(NoticeLine line) {
+  if (notice_bar_) notice_bar_->show(std::move(line));
 }
 
 void MainWindow::clear_notice(const std::string& subject) {
@@ -173,6 +191,7 @@ void MainWindow::reload_page() {
   // Answers still under way belong to the page that is going.
   if (channel_) channel_->drop_answers_under_way();
   g_info("loading the page again: its data were replaced");
+  if (page_calls_) page_calls_->page_reloading();
   webkit_web_view_reload(view_);
 }
 

@@ -13,6 +13,7 @@
 #include "host/command_channel.hpp"
 #include "host/g_object_ptr.hpp"
 #include "host/notice_bar.hpp"
+#include "host/page_calls.hpp"
 #include "host/signal_connection.hpp"
 #include "host/web_engine.hpp"
 #include "host/web_process_recovery.hpp"
@@ -53,9 +54,13 @@ public:
   void toggle_full_screen();
   // Runs one of WebKit's editing commands (WEBKIT_EDITING_COMMAND_*) on what has the focus.
   void run_editing_command(const char* command);
+  // Edit ▸ Undo: the page's offer to undo a removal, or else the undo of what has the focus.
+  void undo();
+  // A short line of what was done, in the page's status area (once a page loading has loaded).
+  void tell_in_page(const std::string& text);
   // Tells the user something above the page, without stopping them: the line of `subject`,
   // until it is dismissed or cleared.
-  void show_notice(const std::string& subject, const std::string& text);
+  void show_notice(NoticeLine line);
   void clear_notice(const std::string& subject);
 
   // Around replacing the data files (an import): the page's commands are refused from now on,
@@ -75,6 +80,7 @@ private:
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::unique_ptr<NoticeBar> notice_bar_;
+  std::unique_ptr<PageCalls> page_calls_;
   g_object_ptr<WebKitUserContentManager> content_manager_;
   std::unique_ptr<CommandChannel> channel_;
   std::unique_ptr<WebProcessRecovery> recovery_;

@@ -7,6 +7,7 @@ import type { FakeHostBridgeOptions } from '../testing/fakeHostBridge';
 import { DEFAULT_TARGETS, createDefaultMeals } from '../nutrition/records';
 import type { Food, Meal, MealEntry } from '../nutrition/records';
 import { AppProvider, useAppContext } from './AppContext';
+import type { ResetOutcome } from './AppContext';
 
 let info: MockInstance<typeof console.info>;
 let error: MockInstance<typeof console.error>;
@@ -44,12 +45,16 @@ function localDate(moment: number): string {
  * its save rule runs) before any answer of the store comes, as in the program. Settles when
  * resetDay has.
  */
-async function confirmReset(resetDay: () => Promise<void>): Promise<void> {
-  let reset: Promise<void> = Promise.resolve();
+async function confirmReset(resetDay: () => Promise<ResetOutcome>): Promise<ResetOutcome> {
+  let reset: Promise<ResetOutcome> | undefined;
   act(() => {
     reset = resetDay();
   });
-  await act(() => reset);
+  let outcome: ResetOutcome | undefined;
+  await act(async () => {
+    outcome = await reset;
+  });
+  return outcome!;
 }
 
 /** Lets every request under way be answered: the fake bridge answers on microtasks. */
@@ -233,7 +238,7 @@ describe('operations', () => {
     const now = Date.now();
     vi.spyOn(Date, 'now').mockReturnValue(now);
 
-    await confirmReset(result.current.resetDay);
+    const outcome = await confirmReset(result.current.resetDay);
     await settle();
 
     const empty = day([], [], [], []);
@@ -258,6 +263,8 @@ describe('operations', () => {
         meals: ended,
       },
     ]);
+    // The record kept is told to the screen, which leads to it.
+    expect(outcome).toEqual({ kept: expect.objectContaining({ date, endedAt: new Date(now).toISOString() }) });
     expect(result.current.foods).toEqual([food('food-1', 'Oats')]);
   });
 
@@ -276,6 +283,24 @@ describe('operations', () => {
     act(() => result.current.removeFoodFromMeal(1, 'food-1-5'));
     expect(result.current.meals[1].foods).toEqual([entry('food-1-6')]);
   });
+
+  test('putBackEntries brings removed entries back in their places, fields of other programs included, and saves', async () => {
+    const odd = { ...entry('food-1-5', 'Oats'), note: 'from a sync tool' };
+    const stored = day([], [odd, entry('food-1-6', 'Stew'), entry('food-1-5', 'Oats')], [], []);
+    const { bridge, result } = await startWith(stored);
+    const taken = result.current.meals[1].foods.flatMap((food, position) => (food.id === 'food-1-5' ? [{ position, entry: food }] : []));
+    act(() => result.current.removeFoodFromMeal(1, 'food-1-5'));
+    act(() => result.current.addFoodToMeal(1, entry('food-2-7', 'Tea')));
+    await settle();
+    const writes = bridge.writes.length;
+    act(() => result.current.putBackEntries(1, taken));
+    await settle();
+    expect(bridge.fileValue('meals.json', 'meals')).toEqual(day([], [odd, entry('food-1-6', 'Stew'), entry('food-1-5', 'Oats'), entry('food-2-7', 'Tea')], [], []));
+    expect(bridge.writes.length).toBe(writes + 1);
+    // Put back twice, they are there once.
+    act(() => result.current.putBackEntries(1, taken));
+    expect(result.current.meals[1].foods).toHaveLength(4);
+  });
 });
 
 test('useAppContext outside a provider names the missing provider', () => {
@@ -291,7 +316,7 @@ describe('Reset Day and the diary', () => {
   test('an empty day adds nothing to the diary', async () => {
     const { bridge, result, writtenFiles } = await startWith(day([], [], [], []));
     const before = bridge.requests.length;
-    await confirmReset(result.current.resetDay);
+    expect(await confirmReset(result.current.resetDay)).toEqual({ kept: null, reason: 'empty' });
     await settle();
     expect(bridge.commandLog().slice(before).filter((line) => line.includes('history'))).toEqual([]);
     expect(writtenFiles().filter((file) => file.startsWith('history/'))).toEqual([]);
@@ -340,7 +365,7 @@ describe('Reset Day and the diary', () => {
     const { bridge, result } = started;
     const mealWrites = bridge.writes.filter((write) => write.path === 'meals.json').length;
 
-    await confirmReset(result.current.resetDay);
+    expect(await confirmReset(result.current.resetDay)).toEqual({ kept: null, reason: 'failed' });
     await settle();
     expect(error).toHaveBeenCalledWith('Error saving history:', failure);
     expect(result.current.meals).toEqual(ended);

@@ -9,6 +9,7 @@
 import { createContext, useContext, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from 'react';
 import type { ReactNode, RefObject } from 'react';
 import { dateOfDay, hasEntries, newDayRecord } from '../nutrition/dayRecord';
+import type { DayRecord } from '../nutrition/dayRecord';
 import type { Food, MacroTargets, Meal, MealEntry } from '../nutrition/records';
 import {
   initializeStorage,
@@ -24,7 +25,9 @@ import type { StoredMeal } from '../nutrition/stored/usableStoredData';
 import { appReducer, createInitialState } from './appReducer';
 import { Diary } from './diary';
 import { DiaryContext } from './DiaryContext';
-import type { AppAction, AppState } from './appReducer';
+import type { AppAction, AppState, PlacedEntry } from './appReducer';
+
+export type { PlacedEntry } from './appReducer';
 
 /**
  * The state's fields (see `AppState`) as the screens read them, and the operations that change
@@ -43,9 +46,11 @@ export interface AppContextValue extends Omit<AppState, 'foods' | 'meals' | 'dai
   changeEntryInMeal: (mealIndex: number, entryIndex: number, entry: MealEntry) => void;
   /**
    * Keeps a day with entries in the diary, empties the four meals and saves them at once;
-   * settles when that save has completed.
+   * settles when that save has completed, with what became of the day.
    */
-  resetDay: () => Promise<void>;
+  resetDay: () => Promise<ResetOutcome>;
+  /** Puts entries taken out of a meal back in their places, as they were (an undone removal). */
+  putBackEntries: (mealIndex: number, entries: readonly PlacedEntry[]) => void;
   /** Takes targets that the caller has already normalised. */
   updateDailyTargets: (targets: MacroTargets) => void;
   setIsAddFoodModalOpen: (isOpen: boolean) => void;
@@ -53,6 +58,9 @@ export interface AppContextValue extends Omit<AppState, 'foods' | 'meals' | 'dai
   setIsAddNewFoodModalOpen: (isOpen: boolean) => void;
   setFoodToEdit: (food: Food | null) => void;
 }
+
+/** What Reset Day did with the day: kept it in the diary, found nothing to keep, or could not keep it (it stays today's). */
+export type ResetOutcome = { kept: DayRecord } | { kept: null; reason: 'empty' | 'failed' };
 
 export const AppContext = createContext<AppContextValue | null>(null);
 
@@ -134,7 +142,8 @@ function createOperations(dispatch: (action: AppAction) => void, { diary, latest
       // The day goes to the diary first; its meals are let go only once its month's file has
       // been written (see the meals' save rule), so a cut between the two saves loses nothing.
       const { meals: day, dailyTargets } = latest.current;
-      const keeping = hasEntries(day) ? diary.archive(newDayRecord(day, dailyTargets, Date.now())) : null;
+      const record = hasEntries(day) ? newDayRecord(day, dailyTargets, Date.now()) : null;
+      const keeping = record === null ? null : diary.archive(record);
       keepingDay.current = keeping;
       const freshMeals = emptyDay();
       console.info('freshMeals created:', freshMeals);
@@ -145,13 +154,15 @@ function createOperations(dispatch: (action: AppAction) => void, { diary, latest
         if (keepingDay.current === keeping) keepingDay.current = null;
         if (!kept) {
           dispatch({ type: 'endedDayKept', meals: day });
-          return;
+          return { kept: null, reason: 'failed' };
         }
       }
       // Saved directly as well as by the save rule, so the day is on disk once this settles.
       await saveTodayMeals(freshMeals);
       console.info('meals file updated directly');
+      return record === null ? { kept: null, reason: 'empty' } : { kept: record };
     },
+    putBackEntries: (mealIndex, entries) => dispatch({ type: 'entriesPutBack', mealIndex, entries }),
     updateDailyTargets: (dailyTargets) => dispatch({ type: 'updateDailyTargets', dailyTargets }),
     setIsAddFoodModalOpen: (isOpen) => dispatch({ type: 'setIsAddFoodModalOpen', isOpen }),
     setCurrentMealIndex: (mealIndex) => dispatch({ type: 'setCurrentMealIndex', mealIndex }),

@@ -43,11 +43,19 @@ export type AppAction =
   | { type: 'removeFoodFromMeal'; mealIndex: number; entryId: string }
   /** By position, since two entries may share an id: the entry keeps its place. */
   | { type: 'changeEntryInMeal'; mealIndex: number; entryIndex: number; entry: MealEntry }
+  /** Entries taken out of the meal come back in their places, as the very records they were. */
+  | { type: 'entriesPutBack'; mealIndex: number; entries: readonly PlacedEntry[] }
   | { type: 'updateDailyTargets'; dailyTargets: MacroTargets }
   | { type: 'setIsAddFoodModalOpen'; isOpen: boolean }
   | { type: 'setCurrentMealIndex'; mealIndex: number | null }
   | { type: 'setIsAddNewFoodModalOpen'; isOpen: boolean }
   | { type: 'setFoodToEdit'; food: Food | null };
+
+/** An entry and the place it had in its meal's list. */
+export interface PlacedEntry {
+  position: number;
+  entry: MealEntry;
+}
 
 export function createInitialState(): AppState {
   return {
@@ -117,6 +125,20 @@ export function appReducer(state: AppState, action: AppAction): AppState {
         meals: changeMeal(state.meals, action.mealIndex, (entries) =>
           entries.map((entry, index) => (index === action.entryIndex ? replacing(entry, { ...action.entry }) : entry)),
         ),
+      };
+    case 'entriesPutBack':
+      return {
+        ...state,
+        meals: changeMeal(state.meals, action.mealIndex, (entries) => {
+          const restored = [...entries];
+          // The very records the meal held (see removeFoodFromMeal's callers), so each keeps what
+          // its file held. In the order of their places, so each lands where it was among the others.
+          for (const { position, entry } of [...action.entries].sort((a, b) => a.position - b.position)) {
+            if (restored.includes(entry as Stored<MealEntry>)) continue;
+            restored.splice(Math.min(position, restored.length), 0, entry as Stored<MealEntry>);
+          }
+          return restored;
+        }),
       };
     case 'updateDailyTargets':
       return { ...state, dailyTargets: replacing(state.dailyTargets, { ...action.dailyTargets }) };

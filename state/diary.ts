@@ -125,15 +125,40 @@ export class Diary {
 
   /** Removes one entry of a past day: the `entryIndex`-th shown entry of its `mealIndex`-th shown meal. */
   removeEntry(day: PastDay, mealIndex: number, entryIndex: number): Promise<boolean> {
+    return this.takeEntry(day, mealIndex, entryIndex)?.saved ?? Promise.resolve(false);
+  }
+
+  /**
+   * Removes one entry as `removeEntry` does, and answers how to put it back: the very value it
+   * was, in its place, as long as the day's record is still as this removal left it (a later
+   * change of it, or its deletion, ends the offer). Null when there is no such entry.
+   */
+  takeEntry(day: PastDay, mealIndex: number, entryIndex: number): { saved: Promise<boolean>; putBack: () => Promise<boolean> } | null {
     const where = day.storedPositions[mealIndex];
     const entryPosition = where?.entries[entryIndex];
-    if (entryPosition === undefined) return Promise.resolve(false);
-    return this.changeDay(day, (record) => {
+    const previous = this.stored.get(day.month);
+    if (entryPosition === undefined || !Array.isArray(previous) || !isStoredRecord(previous[day.position])) return null;
+    const foodsOf = (record: Record<string, unknown>) => ((record.meals as unknown[])[where.meal] as Record<string, unknown>).foods as unknown[];
+    const taken = foodsOf(previous[day.position] as Record<string, unknown>)[entryPosition];
+    const withFoods = (record: Record<string, unknown>, foods: unknown[]) => {
       const meals = [...(record.meals as unknown[])];
-      const meal = meals[where.meal] as Record<string, unknown>;
-      meals[where.meal] = { ...meal, foods: (meal.foods as unknown[]).filter((_, position) => position !== entryPosition) };
+      meals[where.meal] = { ...(meals[where.meal] as Record<string, unknown>), foods };
       return { ...record, meals };
+    };
+    let left: unknown;
+    const saved = this.changeDay(day, (record) => {
+      left = withFoods(record, foodsOf(record).filter((_, position) => position !== entryPosition));
+      return left as Record<string, unknown>;
     });
+    const putBack = (): Promise<boolean> => {
+      const current = this.stored.get(day.month);
+      if (!Array.isArray(current) || current[day.position] !== left) return Promise.resolve(false);
+      const record = current[day.position] as Record<string, unknown>;
+      const foods = [...foodsOf(record)];
+      foods.splice(entryPosition, 0, taken);
+      return this.changeDay(day, () => withFoods(record, foods));
+    };
+    return { saved, putBack };
   }
 
   /**

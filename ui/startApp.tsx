@@ -6,8 +6,11 @@ import { createRoot } from 'react-dom/client';
 import { initializeStorage } from '../nutrition/storage';
 import { AppProvider } from '../state/AppContext';
 import { AppShell } from './shell/AppShell';
+import { offerPageCalls } from './status/pageCalls';
 
 export async function startApp(): Promise<void> {
+  // Before anything waits: the host may call as soon as the document has loaded.
+  offerPageCalls();
   try {
     await initializeStorage();
     showInterface();

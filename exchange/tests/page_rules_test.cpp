@@ -91,28 +91,7 @@ TEST(PageRules, DayTotals) {
   }
 }
 
-// Sets TZ for one test and puts the old one back.
-class TimeZone {
-public:
-  explicit TimeZone(const std::string& zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone.c_str(), 1);
-    ::tzset();
-  }
-  ~TimeZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-  TimeZone(const TimeZone&) = delete;
-  TimeZone& operator=(const TimeZone&) = delete;
-
-private:
-  std::optional<std::string> old_;
-};
+using store::testing::TimeZone;
 
 TEST(PageRules, DateOfDayInTheLocalCalendar) {
   const json::Object& rule = fixture().at("dateOfDay").as_object();

@@ -41,6 +41,8 @@ const char* menu_action_name(MenuAction action) {
     case MenuAction::ToggleFullScreen: return "toggle-full-screen";
     case MenuAction::Minimize: return "minimize";
     case MenuAction::Zoom: return "zoom";
+    case MenuAction::KeyboardShortcuts: return "keyboard-shortcuts";
+    case MenuAction::Help: return "help";
   }
   return "unknown";
 }
@@ -104,7 +106,13 @@ std::vector<Menu> build_menu_bar(std::string_view running_application_name,
                            close_window_item(),
                        }});
 
-  menus.push_back(Menu{std::string(kHelpMenuId), "Help", {}});
+  // Control-? and F1 are where desktop programs here keep the shortcuts and the manual.
+  menus.push_back(Menu{std::string(kHelpMenuId),
+                       "Help",
+                       {
+                           item("Keyboard Shortcuts", "<Primary>question", MenuAction::KeyboardShortcuts),
+                           item(std::string(package.name) + " Help", "F1", MenuAction::Help),
+                       }});
   return menus;
 }
 

@@ -34,6 +34,8 @@ enum class MenuAction {
   ToggleFullScreen,
   Minimize,
   Zoom,
+  KeyboardShortcuts,
+  Help,
 };
 
 struct MenuItem {

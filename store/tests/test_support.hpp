@@ -38,6 +38,19 @@ private:
   std::string path_;
 };
 
+// Sets TZ (a zone name, or a POSIX rule, which needs no zone database) for one test and puts
+// the old one back.
+class TimeZone {
+public:
+  explicit TimeZone(const std::string& zone);
+  ~TimeZone();
+  TimeZone(const TimeZone&) = delete;
+  TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+  std::optional<std::string> old_;
+};
+
 // Time moves only when a test says so; due callbacks run on the test's thread, in order.
 class ManualTimers final : public TimerFactory {
 public:

@@ -57,5 +57,5 @@ export { GiveUp, poll, type PollOptions } from './poll';
 export { startWebDriver } from './webDriver';
 export { callProgram, chooseMenuItem, startSessionBus, type SessionBus } from './sessionBus';
 export { descendants, descendantsNamed } from './processTree';
-export { screenshotPixels } from './png';
+export { screenshotPixels, type Picture } from './png';
 export { pixelsOfColour, windowIcons } from './windowImages';

@@ -111,7 +111,7 @@ describe('axe-core in the real web view', () => {
     await checkDialog(page, '.delete-day-button', 'Delete Day', 'past-day-confirmation');
     await page.click('.modal-content .form-actions button', 'Cancel');
     await page.click('.log-again-meal-button');
-    await page.waitFor('the note', "return !!document.querySelector('.log-again-status')?.textContent");
+    await page.waitFor('the note', "return !!document.querySelector('.status-area')?.textContent");
     await check(page, 'past-day-logged-again');
 
     await page.navigate('Food Database');
@@ -310,9 +310,11 @@ describe('each dialog kind, worked with the keyboard alone', () => {
     await page.press('Return');
     await page.waitFor('the past days', "return location.pathname === '/history' && !!document.querySelector('.past-day-link')");
     const controls: string[] = [];
-    for (let press = 0; press < 9; press += 1) controls.push(...(await focusAfter(page, 'Tab', 1)));
+    for (let press = 0; press < 10; press += 1) controls.push(...(await focusAfter(page, 'Tab', 1)));
     expect(controls.slice(0, 7)).toEqual(['7 days', '30 days', '90 days', 'Calories', 'Protein', 'Carbs', 'Fats']);
-    expect(controls.slice(7)).toEqual([
+    // The chart takes one stop: its last date, which has no record in a week of long ago.
+    expect(controls[7]).toMatch(/^\w{3} \d{1,2} \w{3}( \d{4})?: no record$/);
+    expect(controls.slice(8)).toEqual([
       'The figures as a table',
       'Tue 14 Nov 2023 248 of 1918 kcal P: 46.5g C: 0g F: 5.4g',
     ]);

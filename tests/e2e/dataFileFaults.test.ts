@@ -8,8 +8,11 @@ import {
   makeHome,
   PageDriver,
   poll,
+  screenshotPath,
+  screenshotPixels,
   startProgram,
   yesterday,
+  type Picture,
   type RunningProgram,
 } from '../../testing/program/harness';
 
@@ -120,17 +123,61 @@ test('a save that fails is told in the bar until that file saves again, and noth
     chmodSync(data, 0o755);
   }
 
-  // The next change of each file saves all that it holds, and takes that file's line away.
+  // Both failures are in the bar, in its colours for a failure, each with its "Retry".
+  const shot = screenshotPath('notice-bar-failures');
+  if (shot) programs.display.windowScreenshot('Fuelog', shot);
+  const bar = await poll('two failed saves in the bar', () => {
+    const rows = failureRows(screenshotPixels(programs.display.windowScreenshot('Fuelog')));
+    return rows.length === 2 ? rows : undefined;
+  });
+
+  // The next change of a file saves all that it holds, and takes that file's line away.
   await setProteinGoal(page, '124');
   await app.program.logged(new RegExp(`no longer telling the user of ${saving('targets.json')}$`));
   await barShown();
-  await addFood(page, 'Millet', '11');
+  // "Retry" saves the other again without a change, and its line goes too.
+  const retry = await poll('the one failure left in the bar', () => {
+    const rows = failureRows(screenshotPixels(programs.display.windowScreenshot('Fuelog')));
+    return rows.length === 1 ? rows[0] : undefined;
+  });
+  expect(retry.y).toBe(bar[0].y);
+  programs.display.xdotool(['mousemove', '--window', programs.display.window('Fuelog').id, String(retry.x), String(retry.y), 'click', '1']);
   await app.program.logged(new RegExp(`no longer telling the user of ${saving('foods.json')}$`));
   await page.waitFor('the page to take the whole window again', `return innerHeight === ${fullHeight}`);
-  expect((page.stored('foods.json', 'foods') as { name: string }[]).map((food) => food.name)).toEqual([
-    'Chicken Breast',
-    'Barley',
-    'Millet',
-  ]);
+  expect((page.stored('foods.json', 'foods') as { name: string }[]).map((food) => food.name)).toEqual(['Chicken Breast', 'Barley']);
   expect(page.stored('targets.json', 'targets')).toMatchObject({ protein: 124 });
 });
+
+/**
+ * The rows of the notice bar drawn in a failure's colours, top down, each found by its "Retry":
+ * a stretch of another colour at the right end of the pale red band. Answers where each is.
+ */
+function failureRows(picture: Picture): { x: number; y: number }[] {
+  const failure = 0xfbe3e1;
+  const isFailure = (x: number, y: number) => {
+    const pixel = picture.pixels[y * picture.width + x];
+    return [16, 8, 0].every((shift) => Math.abs(((pixel >> shift) & 0xff) - ((failure >> shift) & 0xff)) <= 2);
+  };
+  // The row's padding, at both ends, is in the band's colour whatever its text and its button.
+  const inBand = (y: number) => isFailure(2, y) && isFailure(picture.width - 3, y);
+  // The right end of a row: a button there breaks the band's colour.
+  const buttonAt = (y: number) => {
+    for (let x = picture.width - 100; x < picture.width - 14; x += 1) if (!isFailure(x, y)) return true;
+    return false;
+  };
+  const buttons: { top: number; bottom: number }[] = [];
+  for (let y = 0; y < picture.height; y += 1) {
+    if (!inBand(y) || !buttonAt(y)) continue;
+    const last = buttons.at(-1);
+    if (last !== undefined && last.bottom === y - 1) last.bottom = y;
+    else buttons.push({ top: y, bottom: y });
+  }
+  return buttons.map(({ top, bottom }) => {
+    const y = Math.round((top + bottom) / 2);
+    let x = picture.width - 1;
+    while (x > 0 && isFailure(x, y)) x -= 1;
+    const right = x;
+    while (x > 0 && !isFailure(x, y)) x -= 1;
+    return { x: Math.round((x + right) / 2), y };
+  });
+}

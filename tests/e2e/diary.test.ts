@@ -2,7 +2,7 @@ import { existsSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
 import { DEFAULT_TARGETS } from '../../nutrition/records';
 import { chickenBreast, chickenBreast150g, chickpeas } from '../../testing/sampleFoods';
-import { displayForFile, makeHome, PageDriver, poll, startProgram } from '../../testing/program/harness';
+import { displayForFile, makeHome, PageDriver, poll, screenshotPath, startProgram } from '../../testing/program/harness';
 
 // The diary in the real program, on the calendar the test sets: the program runs under
 // libfaketime (installed by scripts/setup), which moves the clock of the host and of the web
@@ -57,6 +57,14 @@ async function logPortion(page: PageDriver, mealIndex: number, search: string, f
 async function resetDay(page: PageDriver): Promise<void> {
   await page.click('.reset-button');
   await page.waitFor('the reset confirmation', "return !!document.querySelector('.modal-overlay')");
+  // The confirmation says that the day is not lost.
+  expect(await page.run("return [...document.querySelectorAll('.modal-body p')].map((line) => line.textContent)")).toEqual([
+    'Are you sure you want to reset all meals for today?',
+    'This will remove all food entries from all meals. The food database will not be affected.',
+    'The day is saved to History first.',
+  ]);
+  const shot = screenshotPath('reset-day-confirmation');
+  if (shot) await page.app.session.screenshot(shot);
   await page.click('.modal-overlay .form-actions button', 'Reset Day');
   await page.waitFor('the emptied day', "return !document.querySelector('.modal-overlay') && !document.querySelector('.food-item')");
 }

@@ -154,6 +154,8 @@ describe('the File menu exports', () => {
     expect(backup.history).toEqual(november.days);
     expect(backup.exportedAt).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
     await page.app.program.logged(/told the user: Exported a backup of 2 foods and 2 past days to /);
+    // Told in the page's status area, where the person is looking.
+    await page.waitFor('the line in the status area', "return document.querySelector('.status-area')?.textContent.startsWith('Exported a backup of 2 foods and 2 past days to ')");
   });
 
   test('Export Days as CSV… and Export Entries as CSV… write the file named in the dialog', async () => {
@@ -234,6 +236,17 @@ describe('the File menu imports', () => {
 
     const chooser = await chooseFile('Import Backup', 'import-backup', path);
     let question = await shownWindow('Import Backup', [chooser]);
+    // The backup's time as the local date and time (the test and the program share the zone),
+    // and what the import would replace.
+    const exported = new Date(importedBackup.exportedAt);
+    const weekday = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'][exported.getDay()];
+    const month = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'][exported.getMonth()];
+    const clock = `${String(exported.getHours()).padStart(2, '0')}:${String(exported.getMinutes()).padStart(2, '0')}`;
+    await page.app.program.logged(
+      new RegExp(
+        `asked the user: imported backup.json holds 1 food, 1 past day and 1 entry of today, exported ${weekday} ${exported.getDate()} ${month} ${exported.getFullYear()} at ${clock}\\.  You have 2 foods, 2 past days and 1 entry of today now\\. Your foods`,
+      ),
+    );
     const shot = screenshotPath('import-backup-question');
     if (shot) display.windowScreenshot('Import Backup', shot);
     display.pressKeysOn(question, 'Escape');
@@ -246,6 +259,10 @@ describe('the File menu imports', () => {
     question = await shownWindow('Import Backup', [again]);
     display.pressKeysOn(question, 'alt+r');
     await reloaded(page);
+    // The page loaded again shows what was done in its status area, once it is there.
+    await page.waitFor('the line in the status area', "return document.querySelector('.status-area')?.textContent.startsWith('Imported 1 food, 1 past day and 1 entry of today from ')");
+    const importedShot = screenshotPath('status-area-import');
+    if (importedShot) await page.app.session.screenshot(importedShot);
 
     // Home shows today's imported entry and the imported goals, without a restart.
     await page.waitFor('the imported entry on the home screen', "return document.body.textContent.includes('Imported Apple')");
@@ -313,6 +330,10 @@ describe('the File menu imports', () => {
        return names.length === 8 ? names : null;`,
     );
     expect(names).toEqual(expect.arrayContaining(['Chicken Breast', 'Oats', 'Chicken breast', 'Oats, rolled', 'Greek yogurt']));
+    // The page loaded again still shows the database, and its link is the marked one.
+    expect(await page.run("return [...document.querySelectorAll('.nav-link.active')].map((link) => link.textContent)")).toEqual([
+      'Food Database',
+    ]);
     const foods = JSON.parse(dataFile(page, 'foods.json') ?? 'null').foods as Array<Record<string, unknown>>;
     expect(foods.slice(0, 2)).toEqual([chickenBreast, oats]);
     expect(new Set(foods.map((food) => food.id)).size).toBe(8);

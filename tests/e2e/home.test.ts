@@ -251,7 +251,26 @@ describe('the home screen of the real program', () => {
 
     await first.click('.remove-food-button');
     await first.waitFor('the removal', "return document.querySelectorAll('.food-item').length === 2");
-    const afterRemoval = await storedMealsMatch(first, 'one Breakfast entry', (stored) => stored[0]?.foods.length === 1);
+    let afterRemoval = await storedMealsMatch(first, 'one Breakfast entry', (stored) => stored[0]?.foods.length === 1);
+    expect(afterRemoval[0]!.foods.map((food) => food.id)).toEqual(['food-2-2']);
+
+    // The status area offers the way back, and Control-Z (no text field has the focus) takes it:
+    // the entry is back in its place and saved again.
+    await first.waitFor('the offer to undo', "return document.querySelector('.status-area')?.textContent === 'Removed RiceUndo'");
+    await screenshot(first, 'status-area-undo');
+    await first.press('ctrl+z');
+    await first.waitFor('the entry back', "return document.querySelectorAll('.food-item').length === 3");
+    const undone = await storedMealsMatch(first, 'two Breakfast entries', (stored) => stored[0]?.foods.length === 2);
+    expect(undone[0]!.foods.map((food) => food.id)).toEqual(['food-2-1', 'food-2-2']);
+    expect(await texts(first, '.food-calories')).toEqual(['130 kcal', '131 kcal', '132 kcal']);
+    await first.waitFor('the line that says so', "return document.querySelector('.status-area')?.textContent === 'Put back Rice.'");
+    // With the offer taken, Control-Z has nothing more of the page's to undo.
+    await first.press('ctrl+z');
+    expect(await texts(first, '.food-calories')).toEqual(['130 kcal', '131 kcal', '132 kcal']);
+
+    await first.click('.remove-food-button');
+    await first.waitFor('the removal', "return document.querySelectorAll('.food-item').length === 2");
+    afterRemoval = await storedMealsMatch(first, 'one Breakfast entry', (stored) => stored[0]?.foods.length === 1);
     expect(afterRemoval[0]!.foods.map((food) => food.id)).toEqual(['food-2-2']);
 
     // The day as it stands survives a restart on the same data.
@@ -261,10 +280,16 @@ describe('the home screen of the real program', () => {
 
     await second.click('.reset-button');
     await second.waitFor('the reset dialog', "return !!document.querySelector('.modal-overlay')");
-    expect(await texts(second, '.modal-body p')).toHaveLength(2);
+    expect(await texts(second, '.modal-body p')).toHaveLength(3);
     await second.click('.modal-content .form-actions button', 'Reset Day');
     await second.waitFor('the empty day', "return document.querySelectorAll('.no-foods').length === 4 && !document.querySelector('.modal-overlay')");
     await storedMealsMatch(second, 'four empty meals', (stored) => stored.every((meal) => meal.foods.length === 0));
+    // The status area says where the day went, and its link leads there.
+    await second.waitFor('the line of the kept day', "return /^The day was saved to History as .*Show it$/.test(document.querySelector('.status-area')?.textContent)");
+    await screenshot(second, 'status-area-reset');
+    await second.click('.status-area a', 'Show it');
+    await second.waitFor('the kept day', "return location.pathname.startsWith('/history/') && document.querySelectorAll('.past-day-screen .food-item').length === 2");
+    expect(await texts(second, '.nav-link.active')).toEqual(['History']);
     expect(second.stored('foods.json', 'foods')).toEqual([rice]);
   });
 
@@ -348,11 +373,11 @@ describe('the home screen of the real program', () => {
       'the reloaded page',
       "return !window.beforeReload && document.readyState === 'complete' && !document.querySelector('.loading-overlay') && !!document.querySelector('.app-nav')",
     );
-    // The reloaded page shows the very screen that the link showed, and marks "Home" afresh.
+    // The reloaded page shows the very screen that the link showed, and marks its link.
     expect(await page.run('return location.pathname')).toBe('/goals');
     expect(await page.run("return document.querySelector('main.app-content').innerHTML")).toBe(goalsContent);
     expect(await page.run("return !document.querySelector('.home-screen')")).toBe(true);
-    expect(await texts(page, '.nav-link.active')).toEqual(['Home']);
+    expect(await texts(page, '.nav-link.active')).toEqual(['Goals']);
   });
 });
 

@@ -1,3 +1,4 @@
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import {
@@ -6,6 +7,7 @@ import {
   type Display,
   pixelsOfColour,
   poll,
+  repositoryRoot,
   type RunningProgram,
   screenshotPixels,
   type SessionBus,
@@ -83,6 +85,7 @@ describe('the menubar', () => {
       'Undo', 'Redo', 'Cut', 'Copy', 'Paste', 'Select All',
       'Toggle Full Screen',
       'Minimize', 'Zoom', 'Close Window',
+      'Keyboard Shortcuts', 'Fuelog Help',
     ]);
   });
 
@@ -92,9 +95,10 @@ describe('the menubar', () => {
     // come to the front, so they cannot be clicked here.)
     const actions = JSON.parse(callProgram(bus, 'org.gtk.Actions.List').replace(/^\(\[/, '[').replace(/\],\)$/, ']').replaceAll("'", '"')) as string[];
     expect(actions.sort()).toEqual(
-      ['about', 'close-window', 'copy', 'cut', 'export-backup', 'export-days-csv', 'export-entries-csv', 'hide',
-        'import-backup', 'import-foods-csv', 'minimize', 'paste', 'quit', 'redo', 'select-all', 'toggle-full-screen',
-        'undo', 'zoom'],
+      // retry-saves is the notice bar's "Retry" beside a failed save, not a menu item.
+      ['about', 'close-window', 'copy', 'cut', 'export-backup', 'export-days-csv', 'export-entries-csv', 'help', 'hide',
+        'import-backup', 'import-foods-csv', 'keyboard-shortcuts', 'minimize', 'paste', 'quit', 'redo', 'retry-saves',
+        'select-all', 'toggle-full-screen', 'undo', 'zoom'],
     );
 
     chooseMenuItem(bus, 'about');
@@ -106,5 +110,33 @@ describe('the menubar', () => {
     );
     const shots = process.env.FUELOG_SCREENSHOTS;
     display.windowScreenshot('About Fuelog', shots && join(shots, 'about.png'));
+  });
+
+  test('Help shows the keyboard shortcuts in their own window, once, and opens the manual in the desktop\'s viewer', async () => {
+    chooseMenuItem(bus, 'keyboard-shortcuts');
+    await poll('the shortcuts window', () => display.windows('Keyboard Shortcuts').some((window) => display.viewable(window)));
+    chooseMenuItem(bus, 'keyboard-shortcuts');
+    await app.program.logged(/showing the keyboard shortcuts/, 2);
+    expect(display.windows('Keyboard Shortcuts')).toHaveLength(1);
+    const shots = process.env.FUELOG_SCREENSHOTS;
+    display.windowScreenshot('Keyboard Shortcuts', shots && join(shots, 'keyboard-shortcuts.png'));
+    display.pressKeys('Keyboard Shortcuts', 'Escape');
+    await poll('the shortcuts window to close', () => !display.windows('Keyboard Shortcuts').some((window) => display.viewable(window)));
+
+    // A stand-in viewer for Markdown: it only writes down the address it was given. Run from its
+    // build in the source tree, the program's manual is the README there.
+    const opened = join(app.home, 'opened-manual.txt');
+    const applications = join(app.home, 'data', 'applications');
+    mkdirSync(applications, { recursive: true });
+    const viewer = join(app.home, 'record-manual.sh');
+    writeFileSync(viewer, `#!/bin/sh\necho "$1" >> '${opened}'\n`);
+    chmodSync(viewer, 0o755);
+    writeFileSync(join(applications, 'record-manual.desktop'), `[Desktop Entry]\nType=Application\nName=Record manual\nExec=${viewer} %u\nMimeType=text/markdown;\n`);
+    mkdirSync(join(app.home, '.config'), { recursive: true });
+    writeFileSync(join(app.home, '.config', 'mimeapps.list'), '[Default Applications]\ntext/markdown=record-manual.desktop\n');
+    chooseMenuItem(bus, 'help');
+    await poll('the manual to reach the viewer', () => existsSync(opened) && readFileSync(opened, 'utf8').trim() !== '');
+    // A local file reaches a viewer as its address or as its path, as the desktop entry takes it.
+    expect([`file://${join(repositoryRoot, 'README.md')}`, join(repositoryRoot, 'README.md')]).toContain(readFileSync(opened, 'utf8').trim());
   });
 });

@@ -24,6 +24,7 @@ export function ResetDayDialog({ isOpen, onClose, onConfirm }: ResetDayDialogPro
         <>
           <p>Are you sure you want to reset all meals for today?</p>
           <p>This will remove all food entries from all meals. The food database will not be affected.</p>
+          <p>The day is saved to History first.</p>
         </>
       }
     >

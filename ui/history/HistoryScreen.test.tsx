@@ -1,4 +1,4 @@
-import { screen, waitFor, within } from '@testing-library/react';
+import { act, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DEFAULT_TARGETS, createDefaultMeals } from '../../nutrition/records';
@@ -103,10 +103,44 @@ describe('the History screen', () => {
       ['Sun 15 Mar', 'No record', '2400 kcal'],
     ]);
     expect(within(trends).getByText(/^Average 2100 kcal over the 2 of 7 days that have records/)).toBeInTheDocument();
-    const chart = within(trends).getByRole('img', { name: 'Calories per day, last 7 days' });
+    const chart = within(trends).getByRole('group', { name: 'Calories per day, last 7 days' });
     expect(chart).toHaveAccessibleDescription(/2 of 7 days have records; their average is 2100 kcal; the target changed 1 time, to 2400 kcal at last/);
     // A bar for each of the two days with records, none for the gaps.
     expect(chart.querySelector('.trend-bars')?.getAttribute('d')?.match(/Z/g)).toHaveLength(2);
+    // Each date is named with its figures; Tab reaches the last day with a record, the arrows the others.
+    expect(within(chart).getAllByRole('img').map((slot) => slot.getAttribute('aria-label'))).toEqual([
+      'Mon 9 Mar: no record',
+      'Tue 10 Mar: 1800 kcal, target 2000 kcal',
+      'Wed 11 Mar: no record, target 2000 kcal',
+      'Thu 12 Mar: no record, target 2000 kcal',
+      'Fri 13 Mar: 2400 kcal, target 2400 kcal',
+      'Sat 14 Mar: no record, target 2400 kcal',
+      'Sun 15 Mar: no record, target 2400 kcal',
+    ]);
+    act(() => within(trends).getByRole('button', { name: 'Fats' }).focus());
+    await user.tab();
+    expect(document.activeElement).toHaveAccessibleName('Fri 13 Mar: 2400 kcal, target 2400 kcal');
+    expect(trends.querySelector('.trend-tip')).toHaveTextContent('Fri 13 Mar: 2400 kcal, target 2400 kcal');
+    await user.keyboard('{ArrowLeft}{ArrowLeft}{ArrowLeft}');
+    expect(document.activeElement).toHaveAccessibleName('Tue 10 Mar: 1800 kcal, target 2000 kcal');
+    expect(trends.querySelector('.trend-tip')).toHaveTextContent('Tue 10 Mar: 1800 kcal, target 2000 kcal');
+    await user.keyboard('{Home}');
+    expect(document.activeElement).toHaveAccessibleName('Mon 9 Mar: no record');
+    await user.keyboard('{ArrowLeft}{End}');
+    expect(document.activeElement).toHaveAccessibleName('Sun 15 Mar: no record, target 2400 kcal');
+    await user.tab();
+    expect(trends.querySelector('.trend-tip')).toBeNull();
+    // The value axis in round figures, the range's first and last date, and the legend.
+    expect([...trends.querySelectorAll('.trend-values span')].map((label) => label.textContent)).toEqual(['0', '1000', '2000', '3000']);
+    expect([...trends.querySelectorAll('.trend-dates span')].map((label) => label.textContent)).toEqual(['Mon 9 Mar', 'Sun 15 Mar']);
+    expect([...trends.querySelectorAll('.trend-legend li')].map((item) => item.textContent)).toEqual(['Target', 'Average 2100 kcal']);
+    // The target line spans the range, the days before the first record at the first target known.
+    const target = chart.querySelector('.trend-target')!.getAttribute('d')!;
+    expect(target).toMatch(/^M0\.0,[\d.]+ .* L600\.0,[\d.]+$/);
+    // Mon 9 Mar's level is Tue 10 Mar's, the first target known.
+    const levels = [...target.matchAll(/[ML][\d.]+,([\d.]+)/g)].map((piece) => piece[1]);
+    expect(levels[1]).toBe(levels[2]);
+    expect(chart.querySelectorAll('.trend-week')).toHaveLength(0);
 
     await user.click(within(trends).getByRole('button', { name: 'Protein' }));
     await user.click(within(trends).getByRole('button', { name: '30 days' }));
@@ -114,6 +148,9 @@ describe('the History screen', () => {
     const protein = within(trends).getByRole('table', { name: 'Protein per day, last 30 days' });
     expect(rowsOf(protein)).toHaveLength(30);
     expect(rowsOf(protein)[27]).toEqual(['Fri 13 Mar', '20g', '96g']);
+    // Thirty days carry a mark at each week's start: 14 Feb to 15 Mar 2026 holds four Mondays.
+    expect(trends.querySelectorAll('.trend-week')).toHaveLength(4);
+    expect([...trends.querySelectorAll('.trend-dates span')].map((label) => label.textContent)).toEqual(['Sat 14 Feb', 'Sun 15 Mar']);
   });
 
   it('says when there are no past days yet, and opens no month file that is not there', async () => {

@@ -92,6 +92,26 @@ describe('a past day', () => {
     await expectStored(bridge, 'history/2026-03.json', 'days', [expected]);
     // Focus stays where the removed entry was: on the next one's mark.
     expect(document.activeElement).toHaveAccessibleName('Remove Milk from this day');
+
+    // The status area offers the way back: the very entry, in its place, saved again.
+    expect(screen.getByRole('status')).toHaveTextContent(/^Removed OatsUndo$/);
+    await user.click(within(screen.getByRole('status')).getByRole('button', { name: 'Undo' }));
+    expect([...card('Breakfast').querySelectorAll('.food-name')].map((name) => name.textContent)).toEqual(['Oats', 'Milk']);
+    await expectStored(bridge, 'history/2026-03.json', 'days', [storedDay()]);
+    expect(screen.getByRole('status')).toHaveTextContent(/^Put back Oats\.$/);
+  });
+
+  it('cannot undo a removal once its day has been deleted', async () => {
+    const other = { ...storedDay('2026-03-14T23:00:00.000Z'), mood: 'tired' };
+    const { user, bridge } = await showPath('/history/2026-03-14', { history: { '2026-03': [storedDay(), other] } });
+    await user.click(await screen.findByRole('button', { name: 'Remove Oats from this day' }, FIRST_SHOWING));
+    await user.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Remove' }));
+    await user.click(screen.getByRole('button', { name: 'Delete Day' }));
+    await user.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Delete' }));
+    await expectStored(bridge, 'history/2026-03.json', 'days', [other]);
+    await user.click(within(screen.getByRole('status')).getByRole('button', { name: 'Undo' }));
+    expect(await screen.findByRole('status')).toHaveTextContent('That removal can no longer be undone: the day has changed since.');
+    await expectStored(bridge, 'history/2026-03.json', 'days', [other]);
   });
 
   it('changes an entry\'s amount in its month file, keeping its place, its id and what else the file holds', async () => {

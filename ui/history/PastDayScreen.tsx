@@ -15,6 +15,8 @@ import { ConfirmRemovalDialog } from '../dialogs/ConfirmRemovalDialog';
 import { EditAmountDialog } from '../dialogs/EditAmountDialog';
 import { navigateTo } from '../shell/navigation';
 import { PageLink } from '../shell/PageLink';
+import { showStatus } from '../status/statusLine';
+import { offerUndo } from '../status/undoableRemovals';
 
 interface PastDayScreenProps {
   date: CalendarDate;
@@ -63,7 +65,6 @@ function PastDayView({ day, sharesDate }: { day: PastDay; sharesDate: boolean })
   const { addFoodToMeal, meals: todaysMeals, foods } = useAppContext();
   const { record } = day;
   const totals = useMemo(() => dayTotals(record.meals), [record.meals]);
-  const [status, setStatus] = useState('');
   const [removal, setRemoval] = useState<Removal | null>(null);
   const [editing, setEditing] = useState<{ mealIndex: number; entryIndex: number } | null>(null);
   const editedEntry = editing === null ? undefined : record.meals[editing.mealIndex]?.foods[editing.entryIndex];
@@ -73,17 +74,19 @@ function PastDayView({ day, sharesDate }: { day: PastDay; sharesDate: boolean })
     // Added in one go: today's meals change once and are saved once.
     for (const copy of copiesToLogAgain(entries, Date.now())) addFoodToMeal(mealIndex, copy);
     const target = todaysMeals[mealIndex]?.name ?? mealName;
-    setStatus(
-      entries.length === 1
-        ? `${entries[0].name} logged again in today's ${target}.`
-        : `${entries.length} entries logged again in today's ${target}.`,
-    );
+    showStatus({
+      text:
+        entries.length === 1
+          ? `${entries[0].name} logged again in today's ${target}.`
+          : `${entries.length} entries logged again in today's ${target}.`,
+    });
   };
 
   const confirmRemoval = () => {
     if (removal === null) return;
     if (removal.kind === 'entry') {
-      void diary.removeEntry(day, removal.mealIndex, removal.entryIndex);
+      const taken = diary.takeEntry(day, removal.mealIndex, removal.entryIndex);
+      if (taken !== null) offerUndo([removal.entry.name], taken.putBack);
       setRemoval(null);
     } else {
       void diary.deleteDay(day);
@@ -111,9 +114,6 @@ function PastDayView({ day, sharesDate }: { day: PastDay; sharesDate: boolean })
           />
         ))}
       </div>
-      <p className="log-again-status" role="status">
-        {status}
-      </p>
       <button type="button" className="delete-day-button" onClick={() => setRemoval({ kind: 'day' })}>
         Delete Day
       </button>

@@ -46,7 +46,7 @@ export function TrendPanel({ trend, range, macro, today, onRange, onMacro }: Tre
         </p>
       ) : (
         <>
-          <TrendChart trend={trend} />
+          <TrendChart trend={trend} today={today} />
           <p className="trend-average">{averageText(trend)}</p>
           <TrendFigures trend={trend} today={today} />
         </>

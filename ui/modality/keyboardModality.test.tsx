@@ -64,7 +64,7 @@ const dialogs: [string, DialogCase][] = [
       opener: () => screen.getByRole('button', { name: 'Reset Day' }),
       title: 'Reset Day',
       description:
-        'Are you sure you want to reset all meals for today? This will remove all food entries from all meals. The food database will not be affected.',
+        'Are you sure you want to reset all meals for today? This will remove all food entries from all meals. The food database will not be affected. The day is saved to History first.',
       stops: ['Close', 'Cancel', 'Reset Day'],
       escapeCloses: false,
     },

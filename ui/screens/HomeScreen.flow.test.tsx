@@ -6,6 +6,7 @@ import { FakeHostBridge, type FakeHostBridgeOptions } from '../../testing/fakeHo
 import type { Meal } from '../../nutrition/records';
 import { chickenAtLunchDay, chickenBreast, chickenBreast150g, numberedFoods, rice } from '../../testing/sampleFoods';
 import { AppProvider } from '../../state/AppContext';
+import { StatusArea } from '../status/StatusArea';
 import { HomeScreen } from './HomeScreen';
 
 // The home screen over the real shared state and storage routines, with only the host's store
@@ -17,6 +18,7 @@ async function renderLoadedHome(files: FakeHostBridgeOptions['files'] = {}) {
   const view = render(
     <AppProvider>
       <HomeScreen />
+      <StatusArea />
     </AppProvider>,
   );
   // The start-up load ends by saving all three values once; wait for the meals' write.
@@ -89,11 +91,15 @@ describe('HomeScreen over the shared state', () => {
   });
 
   it('a confirmed reset writes its console lines in order and empties every meal at once', async () => {
-    const entry = { id: 'food-1-2', name: 'Rice', quantity: 1, unit: 'serving', protein: 1, carbs: 2, fats: 3, calories: 40 };
+    vi.spyOn(Date, 'now').mockReturnValue(new Date(2026, 2, 15, 12).getTime());
+    const entry = { id: `food-1-${new Date(2026, 2, 14, 9).getTime()}`, name: 'Rice', quantity: 1, unit: 'serving', protein: 1, carbs: 2, fats: 3, calories: 40 };
     const meals = ['Breakfast', 'Lunch', 'Dinner', 'Snacks'].map((name) => ({ name, foods: [entry] }));
     const { bridge, user, container } = await renderLoadedHome({ 'meals.json': { meals } });
     expect(container.querySelectorAll('.food-item')).toHaveLength(4);
 
+    // An offer to undo a removal of the ending day goes with it.
+    await user.click(within(container.querySelectorAll('.meal-card')[3] as HTMLElement).getByRole('button', { name: 'Remove food' }));
+    expect(screen.getByRole('status')).toHaveTextContent(/^Removed RiceUndo$/);
     const lines = recordConsoleLines();
 
     await user.click(screen.getByRole('button', { name: 'Reset Day' }));
@@ -101,6 +107,7 @@ describe('HomeScreen over the shared state', () => {
 
     expect(container.querySelector('.modal-overlay')).toBeNull();
     expect(screen.getAllByText('No foods added yet')).toHaveLength(4);
+    expect(screen.queryByRole('button', { name: 'Undo' })).toBeNull();
     expect(lines.slice(0, 6)).toEqual([
       'Reset Day button clicked',
       'User confirmed reset',
@@ -112,6 +119,28 @@ describe('HomeScreen over the shared state', () => {
     await waitFor(() => expect(lines).toContain('meals file updated directly'));
     expect(lines).toHaveLength(7);
     expect(storedMeals(bridge).every((meal) => meal.foods.length === 0)).toBe(true);
+    // Once the day is on disk, the status area says where it went and leads there.
+    const status = await screen.findByText(/^The day was saved to History as /);
+    expect(status).toHaveTextContent('The day was saved to History as Sat 14 Mar.');
+    expect(within(screen.getByRole('status')).getByRole('link', { name: 'Show it' })).toHaveAttribute('href', '/history/2026-03-14');
+  });
+
+  it('a removed entry is saved at once, and Undo brings the very entry back in its place and saves again', async () => {
+    const entry = (id: string, name: string) => ({ id, name, quantity: 1, unit: 'serving', protein: 1, carbs: 2, fats: 3, calories: 40 });
+    const odd = { ...entry('food-1-2', 'Rice'), note: 'from a sync tool' };
+    const meals = [{ name: 'Breakfast', foods: [] }, { name: 'Lunch', foods: [entry('food-3-4', 'Soup'), odd, entry('food-5-6', 'Tea')] }, { name: 'Dinner', foods: [] }, { name: 'Snacks', foods: [] }];
+    const { bridge, user, container } = await renderLoadedHome({ 'meals.json': { meals } });
+    const lunchNames = () => [...container.querySelectorAll('.meal-card')[1]!.querySelectorAll('.food-name')].map((name) => name.textContent);
+
+    await user.click(within(container.querySelectorAll('.meal-card')[1] as HTMLElement).getAllByRole('button', { name: 'Remove food' })[1]!);
+    expect(lunchNames()).toEqual(['Soup', 'Tea']);
+    await waitFor(() => expect(storedMeals(bridge)[1]!.foods.map((food) => food.name)).toEqual(['Soup', 'Tea']));
+    expect(screen.getByRole('status')).toHaveTextContent(/^Removed RiceUndo$/);
+
+    await user.click(within(screen.getByRole('status')).getByRole('button', { name: 'Undo' }));
+    expect(lunchNames()).toEqual(['Soup', 'Rice', 'Tea']);
+    await waitFor(() => expect(storedMeals(bridge)).toEqual(meals));
+    expect(screen.getByRole('status')).toHaveTextContent(/^Put back Rice\.$/);
   });
 
   it('quick-adds from the keyboard alone: one serving in the meal, the totals, and the meals file', async () => {

@@ -191,6 +191,7 @@ describe('HomeScreen', () => {
       expect(texts(body!.querySelectorAll('p'))).toEqual([
         'Are you sure you want to reset all meals for today?',
         'This will remove all food entries from all meals. The food database will not be affected.',
+        'The day is saved to History first.',
       ]);
       expect(actions).toHaveClass('form-actions');
       const [cancel, confirm] = actions!.querySelectorAll('button');
@@ -228,7 +229,7 @@ describe('HomeScreen', () => {
       const lines = recordConsoleLines();
       const resetDay = vi.fn(() => {
         lines.push('(resetDay started)');
-        return new Promise<void>(() => {});
+        return new Promise<never>(() => {});
       });
       const { user, container } = renderHome({ resetDay });
       await user.click(screen.getByRole('button', { name: 'Reset Day' }));

@@ -11,6 +11,9 @@ import { AddFoodToMealDialog } from '../dialogs/AddFoodToMealDialog';
 import { EditAmountDialog } from '../dialogs/EditAmountDialog';
 import { QuickAddDialog } from '../dialogs/QuickAddDialog';
 import { ResetDayDialog } from '../dialogs/ResetDayDialog';
+import { useTellResetOutcome } from '../status/resetOutcome';
+import { clearStatus } from '../status/statusLine';
+import { useRemoveTodaysEntry } from '../status/undoableRemovals';
 
 export function HomeScreen() {
   const {
@@ -22,10 +25,11 @@ export function HomeScreen() {
     setIsAddFoodModalOpen,
     setCurrentMealIndex,
     addFoodToMeal,
-    removeFoodFromMeal,
     changeEntryInMeal,
     resetDay,
   } = useAppContext();
+  const removeEntry = useRemoveTodaysEntry();
+  const tellResetOutcome = useTellResetOutcome();
   const [isResetDialogOpen, setIsResetDialogOpen] = useState(false);
   const [quickAddMealIndex, setQuickAddMealIndex] = useState<number | null>(null);
   const [editing, setEditing] = useState<EntryPlace | null>(null);
@@ -67,8 +71,10 @@ export function HomeScreen() {
   };
   const confirmReset = () => {
     console.info('User confirmed reset');
-    // The screen shows the empty meals at once; the save finishes on its own.
-    void resetDay();
+    // An offer to undo a removal belongs to the day that ends: it must not put an entry into the next.
+    clearStatus();
+    // The screen shows the empty meals at once; the save finishes on its own, and then says where the day went.
+    void resetDay().then(tellResetOutcome);
     console.info('resetDay function called');
   };
 
@@ -86,7 +92,7 @@ export function HomeScreen() {
             mealIndex={mealIndex}
             onAddFood={openAddFoodDialog}
             onQuickAdd={setQuickAddMealIndex}
-            onRemoveEntry={removeFoodFromMeal}
+            onRemoveEntry={removeEntry}
             onEditEntry={editStart}
           />
         ))}

@@ -194,13 +194,17 @@ describe('AppShell', () => {
     expect(creations.goals).toBe(2);
   });
 
+  // A page loaded again (after an import) at another screen's path marks that screen's link.
   it.each([
-    ['/database', 'database-screen'],
-    ['/goals', 'goals-screen'],
-  ])('a page loaded at %s shows that screen, with "Home" marked', (path, screenId) => {
+    ['/database', 'database-screen', 'Food Database'],
+    ['/goals', 'goals-screen', 'Goals'],
+    ['/history', 'history-screen', 'History'],
+    ['/history/2026-03-14/2', 'pastDay-screen', 'History'],
+    ['/elsewhere', undefined, 'Home'],
+  ])('a page loaded at %s shows that screen, with its link marked', async (path, screenId, marked) => {
     const { container } = renderShell({ path });
-    expect(shownScreen(container)).toBe(screenId);
-    expect(markedLinks()).toEqual(['Home']);
+    await waitFor(() => expect(shownScreen(container)).toBe(screenId));
+    expect(markedLinks()).toEqual([marked]);
   });
 
   it('shows a short message in place of a screen that throws, logs it, and leads back to the home screen', async () => {
@@ -222,6 +226,7 @@ describe('AppShell', () => {
 
     await user.click(screen.getByRole('button', { name: 'Back to Home' }));
     expect(shownScreen(container)).toBe('home-screen');
+    expect(markedLinks()).toEqual(['Home']);
     expect(window.location.pathname).toBe('/');
     // Nothing was changed, so nothing is saved.
     await act(() => new Promise((settled) => setTimeout(settled, 0)));

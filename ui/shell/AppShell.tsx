@@ -3,7 +3,7 @@ import '../styles/base.css';
 import '../styles/buttons.css';
 import '../styles/forms.css';
 import '../styles/shell.css';
-import { Suspense, lazy, useLayoutEffect, useState, type MouseEvent, type ReactElement } from 'react';
+import { Suspense, lazy, useEffect, useLayoutEffect, useState, type MouseEvent, type ReactElement } from 'react';
 import { useAppContext } from '../../state/AppContext';
 import { readPastDayPath } from '../../state/pastDays';
 import { FoodDatabaseScreen } from '../screens/FoodDatabaseScreen';
@@ -13,7 +13,8 @@ import { markFirstScreenPainted } from './firstScreenMark';
 import { LoadingOverlay } from './LoadingOverlay';
 import { Logo } from './Logo';
 import { ScreenErrorBoundary } from './ScreenErrorBoundary';
-import { isPlainPrimaryClick, navigateTo, useCurrentPath } from './navigation';
+import { StatusArea } from '../status/StatusArea';
+import { isPlainPrimaryClick, navigateTo, onNavigatedTo, useCurrentPath } from './navigation';
 
 // The diary's screens, and the chart among them, load only when one of them is first shown.
 const HistoryScreen = lazy(() => import('../history/HistoryScreen').then((module) => ({ default: module.HistoryScreen })));
@@ -33,6 +34,12 @@ const NAV_LINKS: readonly NavLink[] = [
   { text: 'Goals', path: '/goals', key: 'goals' },
   { text: 'History', path: '/history', key: 'history' },
 ];
+
+/** The link of the screen that `path` shows; a past day belongs to History. */
+export function navKeyOfPath(path: string): NavKey | null {
+  if (path.startsWith('/history/') && readPastDayPath(path) !== null) return 'history';
+  return NAV_LINKS.find((link) => link.path === path)?.key ?? null;
+}
 
 // Keyed by path so that a screen and its local state are created afresh whenever its path
 // becomes current, and never shared between two paths.
@@ -60,8 +67,18 @@ export function AppShell() {
   useLayoutEffect(() => {
     if (!isLoading) markFirstScreenPainted();
   }, [isLoading]);
-  // The marked link follows the user's last click, not the path: going back keeps it.
-  const [activeNav, setActiveNav] = useState<NavKey>('home');
+  // The marked link follows the user's last click, not the path: going back keeps it. A page
+  // loaded again (after an import) starts on the link of the path it shows, and a link inside a
+  // screen (a past day, "Back to Home") marks the link of where it leads.
+  const [activeNav, setActiveNav] = useState<NavKey>(() => navKeyOfPath(window.location.pathname) ?? 'home');
+  useEffect(
+    () =>
+      onNavigatedTo((path) => {
+        const key = navKeyOfPath(path);
+        if (key !== null) setActiveNav(key);
+      }),
+    [],
+  );
 
   const handleLinkClick = (event: MouseEvent<HTMLAnchorElement>, link: NavLink) => {
     setActiveNav(link.key);
@@ -102,6 +119,7 @@ export function AppShell() {
           </ScreenErrorBoundary>
         </main>
       </div>
+      <StatusArea />
     </>
   );
 }

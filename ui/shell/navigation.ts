@@ -4,6 +4,8 @@ import { useSyncExternalStore } from 'react';
 // document, so the current path lives in `location.pathname`. pushState and replaceState
 // fire no event, so this module tells its own listeners; popstate covers back and forward.
 const pathListeners = new Set<() => void>();
+// Told of the paths that the page itself goes to, not of moves back and forward.
+const navigationListeners = new Set<(path: string) => void>();
 
 function notifyPathListeners(): void {
   for (const listener of pathListeners) listener();
@@ -30,6 +32,13 @@ export function navigateTo(path: string): void {
     window.history.pushState(null, '', path);
   }
   notifyPathListeners();
+  for (const listener of navigationListeners) listener(path);
+}
+
+/** Calls `listener` with each path that navigateTo makes current; answers the unsubscription. */
+export function onNavigatedTo(listener: (path: string) => void): () => void {
+  navigationListeners.add(listener);
+  return () => navigationListeners.delete(listener);
 }
 
 /** The path of the page's current history entry, following navigateTo and back/forward moves. */

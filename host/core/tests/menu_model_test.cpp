@@ -64,7 +64,7 @@ TEST(MenuBar, ItemsTextsAndAcceleratorsMatchTheStandardMenus) {
   EXPECT_EQ(describe(menus[3]), (Lines{"Toggle Full Screen | F11 | shown"}));
   EXPECT_EQ(describe(menus[4]), (Lines{"Minimize | <Primary>m | shown", "Zoom |  | shown", "---",
                                        "Close Window | <Primary>w | shown"}));
-  EXPECT_TRUE(menus[5].entries.empty());
+  EXPECT_EQ(describe(menus[5]), (Lines{"Keyboard Shortcuts | <Primary>question | shown", "Fuelog Help | F1 | shown"}));
 }
 
 TEST(MenuBar, EachItemPerformsItsStandardAction) {
@@ -77,6 +77,7 @@ TEST(MenuBar, EachItemPerformsItsStandardAction) {
             (std::vector{A::Undo, A::Redo, A::Cut, A::Copy, A::Paste, A::SelectAll}));
   EXPECT_EQ(actions(menus[3]), (std::vector{A::ToggleFullScreen}));
   EXPECT_EQ(actions(menus[4]), (std::vector{A::Minimize, A::Zoom, A::CloseWindow}));
+  EXPECT_EQ(actions(menus[5]), (std::vector{A::KeyboardShortcuts, A::Help}));
 }
 
 struct NameCase {
