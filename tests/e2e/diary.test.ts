@@ -142,6 +142,23 @@ describe('the diary of the real program', () => {
     await openPastDay(again, 'Sat 14 Mar');
     expect(await texts(again, '.past-day-screen .food-name')).toEqual(['Chicken Breast', 'Chickpeas']);
     expect(await storedDays(again, 1)).toEqual([day]);
+
+    // An entry removed from the past day is gone from its month file at once; Undo puts it back.
+    await again.click('.past-day-screen .remove-food-button');
+    await again.waitFor('the removal confirmation', "return !!document.querySelector('.modal-overlay')");
+    await again.click('.modal-overlay .form-actions button', 'Remove');
+    await poll('the month file without the entry', () => {
+      const [kept] = again.stored('history/2026-03.json', 'days') as StoredDay[];
+      return kept?.meals[0]?.foods.length === 0 ? true : undefined;
+    });
+    await again.waitFor('the offer to undo', "return document.querySelector('.status-area')?.textContent === 'Removed Chicken BreastUndo'");
+    await again.click('.status-area .status-action', 'Undo');
+    await again.waitFor('the entry back', "return document.querySelectorAll('.past-day-screen .food-item').length === 2");
+    await poll('the month file as it was', () => {
+      const days = again.stored('history/2026-03.json', 'days') as StoredDay[];
+      return JSON.stringify(days) === JSON.stringify([day]) ? true : undefined;
+    });
+    expect(await texts(again, '.past-day-screen .food-name')).toEqual(['Chicken Breast', 'Chickpeas']);
   });
 
   test('a program killed between the two saves of Reset Day loses nothing and, once started again, has the day in History only', async () => {

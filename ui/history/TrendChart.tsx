@@ -94,7 +94,7 @@ export function TrendChart({ trend, today }: { trend: Trend; today: CalendarDate
             ))}
             <line className="trend-axis" x1={0} x2={WIDTH} y1={axis} y2={axis} />
             {weeks.map((index) => (
-              <line key={index} className="trend-week" x1={index * slot} x2={index * slot} y1={axis - 8} y2={axis} />
+              <line key={index} className="trend-week" x1={index * slot} x2={index * slot} y1={axis} y2={axis + 5} />
             ))}
             <path className={`trend-bars ${trend.macro}`} d={bars} />
             <path className="trend-target" d={target} />
