@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <set>
@@ -69,7 +68,7 @@ struct RowReader {
             (decimal_comma ? " (write the decimal mark as a point)" : ""));
       return std::nullopt;
     }
-    const double value = std::strtod(std::string(text).c_str(), nullptr);
+    const double value = decimal_value(text);
     if (!std::isfinite(value)) {
       fault(std::string(column) + " " + quoted(text) + " is too large");
       return std::nullopt;

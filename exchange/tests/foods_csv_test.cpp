@@ -20,14 +20,19 @@ TEST(FoodsCsv, MakesFoodsAsTheFoodEditorStoresThem) {
   const auto foods = read_foods_csv(file("Chicken breast,g,100,31,0,3.6,165\r\n"
                                          "\"Oats, rolled\",g,40,5.2,24,2.8,\r\n"
                                          "  Egg ,piece,1,6.3,0.4,4.8,0\r\n"
-                                         "Olive oil,tbsp,1,,,13.5,119.346\r\n"),
+                                         "Olive oil,tbsp,1,,,13.5,119.346\r\n"
+                                         "Salt,g,+1e2,1e-400,0,0,0.5e1\r\n"),
                                     {}, kNow);
   ASSERT_TRUE(foods) << foods.error().front();
-  ASSERT_EQ(foods->size(), 4U);
+  ASSERT_EQ(foods->size(), 5U);
   // Records as the page writes them: whole numbers as integers, keys in the store's order.
   EXPECT_EQ(json::write_value(foods->at(0)),
-            "{\n  \"calories\": 165,\n  \"carbs\": 0,\n  \"fats\": 3.6,\n  \"id\": \"food-1797422399997\",\n"
+            "{\n  \"calories\": 165,\n  \"carbs\": 0,\n  \"fats\": 3.6,\n  \"id\": \"food-1797422399996\",\n"
             "  \"macroPer\": 100,\n  \"name\": \"Chicken breast\",\n  \"protein\": 31,\n  \"unit\": \"g\"\n}");
+  // A leading plus and exponents read as the page reads them; a value below the smallest double is 0.
+  EXPECT_EQ(foods->at(4).as_object().at("macroPer"), json::Value(100));
+  EXPECT_EQ(foods->at(4).as_object().at("protein"), json::Value(0));
+  EXPECT_EQ(foods->at(4).as_object().at("calories"), json::Value(5));
   // Calories left empty or 0 are estimated from the amounts: 5.2×4 + 24×4 + 2.8×9.
   EXPECT_EQ(foods->at(1).as_object().at("calories"), json::Value(142));
   EXPECT_EQ(foods->at(1).as_object().at("name"), json::Value("Oats, rolled"));

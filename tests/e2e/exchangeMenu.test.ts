@@ -89,6 +89,20 @@ async function startOnSlashEndedDataHome(): Promise<PageDriver> {
   return page;
 }
 
+/** Started on `usedData` in a German locale, whose decimal mark is a comma (GTK takes it from LANG). */
+async function startInGerman(): Promise<PageDriver> {
+  const app = await startProgram({
+    display,
+    home: makeHome(usedData),
+    sessionBus: bus.address,
+    environment: { LANG: 'de_DE.UTF-8', LC_ALL: '', LC_NUMERIC: '' },
+  });
+  const page = new PageDriver(app, display);
+  running = page;
+  await page.loaded();
+  return page;
+}
+
 function localDate(now = new Date()): string {
   return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
 }
@@ -313,5 +327,19 @@ describe('the File menu imports', () => {
     expect(foods.slice(0, 2)).toEqual([chickenBreast, oats]);
     expect(new Set(foods.map((food) => food.id)).size).toBe(8);
     await page.app.program.logged(/told the user: Added 6 foods from /);
+  });
+
+  test('Import Foods from CSV… reads decimal points as points in a decimal-comma locale', async () => {
+    const page = await startInGerman();
+    const csv = join(page.app.home, 'rice.csv');
+    writeFileSync(csv, 'name,unit,per,protein_g,carbs_g,fats_g,calories_kcal\r\nRice,g,100,2.7,28,0.125,\r\n');
+    await markPage(page);
+    await chooseFile('Import Foods from CSV', 'import-foods-csv', csv);
+    await reloaded(page);
+    await page.app.program.logged(/told the user: Added 1 food from /);
+    const foods = JSON.parse(dataFile(page, 'foods.json') ?? 'null').foods as Array<Record<string, unknown>>;
+    // 0.125 to two decimals is 0.13; the calories are estimated from the amounts as typed: 2.7×4 + 28×4
+    // + 0.125×9, whose double lies just below 123.925.
+    expect(foods.find((food) => food.name === 'Rice')).toMatchObject({ macroPer: 100, protein: 2.7, carbs: 28, fats: 0.13, calories: 123.92 });
   });
 });
