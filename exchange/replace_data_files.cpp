@@ -230,12 +230,9 @@ public:
   }
 
   Result<void> write_journal(const Journal& journal) {
-    const OsResult<store::Replaced> written =
+    const OsResult<void> written =
         store::replace_file(fs_, path(std::string(kImportJournalName)), journal_text(journal), std::nullopt);
     if (!written) return Unexpected(failure("the journal cannot be written", written.error()));
-    if (!written->directory_flush) {
-      return Unexpected(failure("the data directory cannot be flushed", written->directory_flush.error()));
-    }
     return {};
   }
 

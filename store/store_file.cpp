@@ -66,13 +66,12 @@ OsResult<std::string> at_free_kept_aside_name(const std::string& path, std::chro
 }
 
 // A kept copy's name is on disk once its folder has been flushed: before the replacing rename is,
-// and before the copy's path is answered. A folder that cannot be flushed is told in the log, as
-// after a save.
-void flush_folder_of(FileSystem& file_system, const std::string& path, const Logger& log) {
+// and before the copy's path is answered. A folder that cannot be flushed fails the step, as it
+// fails a save.
+Result<void> flush_folder_of(FileSystem& file_system, const std::string& path) {
   const std::string directory = parent_directory(path).value_or(".");
-  if (const OsResult<void> flushed = file_system.sync_directory(directory); !flushed) {
-    log(LogLevel::warning, "the folder of " + path + " could not be flushed: " + os_error_text(flushed.error()));
-  }
+  if (const OsResult<void> flushed = file_system.sync_directory(directory); !flushed) return failure(flushed.error());
+  return {};
 }
 
 // Puts a new file holding `bytes` in place of the unreadable one at `target` without reading it
@@ -93,8 +92,7 @@ Result<void> replace_by_exchange(FileSystem& file_system, const std::string& tar
   const OsResult<void> exchanged = file_system.exchange(*swapped, target);
   if (exchanged) {
     log(LogLevel::warning, "moved the unreadable store file " + target + " aside as " + *swapped);
-    flush_folder_of(file_system, target, log);
-    return {};
+    return flush_folder_of(file_system, target);
   }
   (void)file_system.remove(*swapped);
   if (!failed_with(exchanged, EINVAL)) return cannot_move(exchanged.error());
@@ -105,8 +103,9 @@ Result<void> replace_by_exchange(FileSystem& file_system, const std::string& tar
   log(LogLevel::warning, "moved the unreadable store file " + target + " aside as " + *moved);
   // On disk before the new file is: a crash must not bring back the old name over the new file.
   if (const OsResult<void> flushed = file_system.sync_directory(directory); !flushed) return failure(flushed.error());
-  const OsResult<Replaced> replaced = replace_file(file_system, target, bytes, std::nullopt);
-  if (!replaced) return failure(replaced.error());
+  if (const OsResult<void> replaced = replace_file(file_system, target, bytes, std::nullopt); !replaced) {
+    return failure(replaced.error());
+  }
   return {};
 }
 
@@ -212,7 +211,7 @@ Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std
   });
   if (failed_with(kept, ENOENT)) return std::nullopt;  // gone since it was read: nothing to keep
   if (!kept) return failure(kept.error());
-  flush_folder_of(file_system, *kept, log);
+  if (Result<void> flushed = flush_folder_of(file_system, *kept); !flushed) return Unexpected(std::move(flushed).error());
   log(LogLevel::warning, std::string("kept the ") + (found == FoundFile::unreadable ? "unreadable" : "unparsable") +
                              " store file " + path + " as " + *kept);
   return *kept;
@@ -224,7 +223,7 @@ Result<std::string> write_kept_copy(FileSystem& file_system, const std::string& 
     return create_file_exclusively(file_system, copy, bytes, std::nullopt);
   });
   if (!kept) return failure(kept.error());
-  flush_folder_of(file_system, *kept, log);
+  if (Result<void> flushed = flush_folder_of(file_system, *kept); !flushed) return Unexpected(std::move(flushed).error());
   log(LogLevel::info, "kept a copy of a value of store " + path + " as " + *kept);
   return *kept;
 }
@@ -248,15 +247,9 @@ Result<void> save_store_file(FileSystem& file_system, const std::string& path, s
     way = *ready;
   }
   if (way == Replacing::by_exchange) return replace_by_exchange(file_system, target->path, bytes, now, log);
-  const OsResult<Replaced> replaced =
+  const OsResult<void> replaced =
       replace_file(file_system, target->path, bytes, way == Replacing::keeping_its_bits ? target->keep_mode : std::nullopt);
   if (!replaced) return failure(replaced.error());
-  if (!replaced->directory_flush) {
-    // The file holds the new bytes and the program goes on with them; only a power loss before
-    // the system writes the folder out could bring the old file back.
-    log(LogLevel::warning, "saved store " + path + ", but its folder could not be flushed: " +
-                               os_error_text(replaced->directory_flush.error()));
-  }
   return {};
 }
 

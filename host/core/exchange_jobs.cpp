@@ -52,7 +52,7 @@ std::string absolute_path(const std::string& path) {
 }
 
 Result<void> write_whole(store::FileSystem& file_system, const std::string& destination, std::string_view bytes) {
-  const store::OsResult<store::Replaced> written =
+  const store::OsResult<void> written =
       store::replace_file(file_system, absolute_path(destination), bytes, std::nullopt);
   if (!written) return Unexpected(destination + " cannot be written: " + store::os_error_text(written.error()));
   return {};

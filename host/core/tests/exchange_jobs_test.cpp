@@ -78,6 +78,16 @@ TEST_F(CommandLineJob, ExportsOfAnEmptyDataDirectoryHoldWhatAFirstStartHoldsAndM
             "target_fats_g,entries\r\n");
 }
 
+TEST_F(CommandLineJob, AnExportWhoseFolderCannotBeFlushedIsNotDone) {
+  // The file is in place but may not survive a power cut: the export says so rather than done.
+  store::testing::RecordingFileSystem file_system;
+  file_system.fail(store::testing::SaveStep::sync_directory, EIO, home.path());
+  const Result<Exported> exported =
+      export_data(ExportKind::DaysCsv, file_system, data.string(), home / "days.csv", std::chrono::system_clock::now());
+  ASSERT_FALSE(exported) << exported->summary;
+  EXPECT_EQ(exported.error(), home / "days.csv" + " cannot be written: Input/output error (os error 5)");
+}
+
 TEST_F(CommandLineJob, ImportsAreRefusedWithStatus75WhileFuelogHoldsTheDataDirectory) {
   write_data("foods.json", "foods", json::Array{food("food-1", "Rice")});
   const auto before = data_files();
