@@ -431,6 +431,13 @@ bool import_under_way(FileSystem& file_system, const std::string& data_directory
   return journal || !store::failed_with(journal, ENOENT);
 }
 
+bool import_decided(FileSystem& file_system, const std::string& data_directory) {
+  const OsResult<store::FileContents> text = file_system.read_file(data_directory + "/" + std::string(kImportJournalName));
+  if (!text) return false;
+  const Result<Journal> journal = parse_journal(text->bytes);
+  return journal && journal->state == kCommitted;
+}
+
 Result<std::optional<std::string>> finish_interrupted_import(FileSystem& file_system,
                                                              const std::string& data_directory) {
   Replacement replacement(file_system, data_directory);

@@ -59,4 +59,8 @@ Result<std::optional<std::string>> finish_interrupted_import(store::FileSystem& 
 // Whether an import is under way or was interrupted in the data directory.
 bool import_under_way(store::FileSystem& file_system, const std::string& data_directory);
 
+// Whether an import is decided (its journal committed) but not yet wholly in place: the data
+// files are then part the old, part the new ones until finish_interrupted_import completes it.
+bool import_decided(store::FileSystem& file_system, const std::string& data_directory);
+
 }  // namespace fuelog::exchange

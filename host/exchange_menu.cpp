@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "exchange/data_set.hpp"
+#include "exchange/replace_data_files.hpp"
 #include "host/core/identity.hpp"
 #include "host/message_window.hpp"
 #include "host/post_to_main.hpp"
@@ -213,7 +214,17 @@ void ExchangeMenu::replace_with_backup(const std::string& path, const exchange::
   store::PosixFileSystem file_system;
   const Result<std::string> done =
       import_backup(file_system, *directory, backup, path, std::chrono::system_clock::now());
-  // Reloaded either way: after a failure the files are what they were, and the page reads them.
+  if (!done && exchange::import_decided(file_system, *directory)) {
+    // The files are part old, part new until the next start completes the import, before it
+    // reads anything. The page must neither read them nor save over them, so the commands stay
+    // refused and the program ends once this is read: no change made meanwhile could be kept.
+    show_error("The backup is imported only in part",
+               sentence(done.error()) + " Fuelog quits now; start it again to complete the import.");
+    answered_ = [](int) { g_application_quit(g_application_get_default()); };
+    return;
+  }
+  // Reloaded either way: after any other failure the files are what they were, and the page
+  // reads them.
   if (window != nullptr) window->reload_page();
   if (!done) return show_error(title, sentence(done.error()));
   tell(*done);

@@ -135,6 +135,9 @@ Result<std::string> import_backup(store::FileSystem& file_system, const std::str
                                   const exchange::Backup& backup, const std::string& source, TimePoint now) {
   const Result<exchange::ReplacedFiles> replaced =
       exchange::replace_data_files(file_system, data_directory, backup.data, store::utc_stamp(now));
+  if (!replaced && exchange::import_decided(file_system, data_directory)) {
+    return Unexpected("the backup is imported only in part: " + replaced.error());
+  }
   if (!replaced) return Unexpected("the backup was not imported: " + replaced.error());
   return "Imported " + backup_contents(backup) + " from " + source + "; the data as they were are in " +
          data_directory + "/" + replaced->backup_folder;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "exchange/data_files.hpp"
+#include "exchange/replace_data_files.hpp"
 #include "host/core/data_directory_lock.hpp"
 #include "store/json/reader.hpp"
 #include "store/json/writer.hpp"
@@ -122,6 +123,38 @@ TEST_F(CommandLineJob, ImportingTheBackupJustExportedChangesNoByte) {
                                        "; the data as they were are in " + data.string() + "/backups/import-"))
       << imported.out;
   EXPECT_EQ(data_files(), before);
+}
+
+TEST_F(CommandLineJob, AnImportThatFailsSaysWhetherItWasDecided) {
+  // Decided means part of the files may be new: the window must then not read them as data.
+  write_data("foods.json", "foods", json::Array{food("food-1", "Rice")});
+  ASSERT_EQ(run(ExchangeJob::ExportBackup, home / "backup.json").status, 0);
+  const Result<exchange::Backup> backup = read_backup_file(home / "backup.json");
+  ASSERT_TRUE(backup) << backup.error();
+  const auto imported = data_files();
+  write_data("foods.json", "foods", json::Array{food("food-2", "Oats")});
+  write_data("targets.json", "targets", json::Object{{"calories", 1}});
+  const auto edited = data_files();
+
+  store::testing::RecordingFileSystem file_system;
+  file_system.fail(store::testing::SaveStep::create, ENOSPC, ".foods.json.import-");
+  const Result<std::string> undecided = import_backup(file_system, data.string(), *backup, "b.json", {});
+  ASSERT_FALSE(undecided);
+  EXPECT_TRUE(undecided.error().starts_with("the backup was not imported: ")) << undecided.error();
+  EXPECT_FALSE(exchange::import_decided(file_system, data.string()));
+  EXPECT_EQ(data_files(), edited);
+
+  file_system.fail(store::testing::SaveStep::rename, EIO, (data / "foods.json").string());
+  const Result<std::string> decided = import_backup(file_system, data.string(), *backup, "b.json", {});
+  ASSERT_FALSE(decided);
+  EXPECT_TRUE(decided.error().starts_with("the backup is imported only in part: ")) << decided.error();
+  EXPECT_TRUE(exchange::import_decided(file_system, data.string()));
+  EXPECT_EQ(data_files()["targets.json"], edited.at("targets.json")) << "the files are a mix until it is completed";
+  file_system.stop_failing();
+  EXPECT_TRUE(finish_interrupted_import(data.string()));
+  EXPECT_FALSE(exchange::import_decided(file_system, data.string()));
+  EXPECT_EQ(data_files()["foods.json"], imported.at("foods.json"));
+  EXPECT_NE(data_files()["targets.json"], edited.at("targets.json"));
 }
 
 TEST_F(CommandLineJob, AFaultyImportSaysWhyAndChangesNothing) {
