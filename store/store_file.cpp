@@ -128,6 +128,7 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
     auto parsed = json::parse_object(file->bytes);
     if (parsed) {
       loaded.contents = *std::move(parsed);
+      loaded.file_holds_contents = true;
       return loaded;
     }
     reason = parsed.error().describe();

@@ -35,6 +35,8 @@ struct LoadedStoreFile {
   FoundFile found = FoundFile::usable;
   // An unusable file has been kept aside already.
   bool kept_aside = false;
+  // The file parsed, so that it holds what the store holds (in its own layout, perhaps).
+  bool file_holds_contents = false;
   // What opening learnt when a backup stood in for the file.
   std::optional<RecoveryNotice> recovery;
 };

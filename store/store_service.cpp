@@ -287,14 +287,14 @@ void StoreService::save_all_on_exit() {
   // the file.
   impl_->wait_for_submitted_commands();
   // A copy of the registry, so that no store's lock is awaited while the registry is held.
-  for (const auto& [id, store] : impl_->registry_snapshot()) store->save_logging_failure();
+  for (const auto& [id, store] : impl_->registry_snapshot()) store->save_logging_failure(OpenStore::Unchanged::left_alone);
 }
 
 Result<void> StoreService::save_all() {
   impl_->wait_for_submitted_commands();
   Result<void> outcome;
   for (const auto& [id, store] : impl_->registry_snapshot()) {
-    Result<void> saved = store->save();
+    Result<void> saved = store->save(OpenStore::Unchanged::left_alone);
     if (!saved && outcome) outcome = Unexpected(store->path() + ": " + std::move(saved).error());
   }
   return outcome;
@@ -307,7 +307,7 @@ Result<void> StoreService::save_and_close(const std::function<bool(const std::st
     if (matches(store->path())) closing.emplace_back(id, std::move(store));
   }
   for (const auto& [id, store] : closing) {
-    Result<void> saved = store->save();
+    Result<void> saved = store->save(OpenStore::Unchanged::left_alone);
     if (!saved) return Unexpected(store->path() + ": " + std::move(saved).error());
   }
   {

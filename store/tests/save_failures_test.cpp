@@ -110,7 +110,8 @@ TEST_F(SaveFailures, TheExitSaveLogsEachFailureAndSavesTheOthers) {
   std::filesystem::permissions(data_ / "blocked.json", std::filesystem::perms(0444));
   file_system_->fail(SaveStep::create, EROFS, data_ / ".blocked.json");
   const std::string good = std::to_string(load("good.json"));
-  load("blocked.json");
+  const std::string blocked = std::to_string(load("blocked.json"));
+  ok("set", R"({"rid":)" + blocked + R"(,"key":"k","value":1})");
   ok("set", R"({"rid":)" + good + R"(,"key":"k","value":1})");
   service().save_all_on_exit();
   EXPECT_EQ(parsed_file(data_ / "good.json"), (json::Object{{"k", json::Value(1)}}));
