@@ -127,9 +127,10 @@ std::string answer_of(StoreService& service, StoreCommand command, const json::O
 // What the real store shows of each store path after the crash: the members the protocol ever
 // wrote, those that exist.
 std::map<std::string, json::Object> reopen(const std::string& data_directory, const Protocol& protocol,
-                                           const ProtocolRun& run, PosixFileSystem& posix) {
+                                           const ProtocolRun& run, FileSystem& file_system) {
   std::map<std::string, json::Object> shown;
-  const auto service = open_service(data_directory, protocol, std::make_shared<QuirkyFileSystem>(posix, protocol.links_refused, false));
+  const auto service =
+      open_service(data_directory, protocol, std::make_shared<QuirkyFileSystem>(file_system, protocol.links_refused, false));
   for (const auto& [path, versions] : run.versions()) {
     std::set<std::string> keys;
     for (const auto& version : versions) {
@@ -174,7 +175,9 @@ public:
   ProtocolReport run() {
     report_.name = protocol_.name;
     Folder work(posix_, options_.work_directory);
-    const std::string data = *posix_.real_path(work.path()) + "/data";
+    // Real paths, as the store names its files: the start's recording compares them.
+    const std::string folder = *posix_.real_path(work.path());
+    const std::string data = folder + "/data";
     if (auto made = posix_.make_directory(data); !made) throw std::runtime_error("cannot make " + data);
     write_tree(posix_, data, protocol_.before);
 
@@ -208,7 +211,7 @@ public:
       std::sort(chosen.begin(), chosen.end());
       report_.sampled = true;
     }
-    for (const std::size_t index : chosen) check(exploration.states[index], operations, *run, work.path());
+    for (const std::size_t index : chosen) check(exploration.states[index], operations, *run, folder);
     return report_;
   }
 
@@ -227,6 +230,53 @@ private:
     for (auto& [file, bytes] : written) whole_.insert(std::move(bytes));
   }
 
+  // Every file that the store or a backup holds is whole or missing, never cut short.
+  void find_torn(const Tree& tree, const ProtocolRun& run, std::vector<std::string>& problems) const {
+    for (const auto& [path, entry] : tree) {
+      const bool guarded = run.versions().contains(path) || path.starts_with("backups/");
+      if (guarded && !entry.directory && !is_hidden(path) && !whole_.contains(entry.bytes)) {
+        problems.push_back(path + " is torn");
+      }
+    }
+  }
+
+  struct Started {
+    Tree settled;
+    std::map<std::string, json::Object> shown;
+  };
+
+  // A start on `tree`: what it does before it opens a store, then the stores reopened, through
+  // `file_system` (which may record what the start writes); the checks of the state after it.
+  std::optional<Started> start(const Tree& tree, std::size_t crash_point, const ProtocolRun& run,
+                               const std::string& directory, FileSystem& file_system, std::vector<std::string>& problems) {
+    if (auto made = posix_.make_directory(directory); !made) throw std::runtime_error("cannot make " + directory);
+    write_tree(posix_, directory, tree);
+    std::optional<Started> started;
+    try {
+      if (protocol_.at_start) {
+        QuirkyFileSystem starting(file_system, protocol_.links_refused, false);
+        if (auto failed = protocol_.at_start(starting, directory)) problems.push_back("the start failed: " + *failed);
+      }
+      Started done{{}, reopen(directory, protocol_, run, file_system)};
+      done.settled = read_tree(posix_, directory);
+      for (const auto& [path, versions] : run.versions()) {
+        if (auto wrong = shows_old_or_new(versions, done.shown.at(path), crash_point)) {
+          problems.push_back("the store of " + path + " " + *wrong);
+        }
+      }
+      const ReopenedState reopened{tree, done.settled, crash_point, done.shown};
+      for (const auto& promise : run.promises()) {
+        if (crash_point < promise.from) continue;
+        if (auto broken = promise.check(reopened)) problems.push_back(promise.what + ": " + *broken);
+      }
+      started = std::move(done);
+    } catch (const std::exception& error) {
+      problems.push_back("the store could not reopen the data directory: " + std::string(error.what()));
+    }
+    (void)remove_tree(posix_, directory);
+    return started;
+  }
+
   void check(const CrashState& state, const std::vector<Operation>& operations, const ProtocolRun& run,
              const std::string& work) {
     ++report_.states_checked;
@@ -235,40 +285,41 @@ private:
                               (state.crash_point > 0 ? " (last: " + describe(operations[state.crash_point - 1]) + ")" : "") +
                               (state.lost.empty() ? "" : ", " + state.lost);
     const std::string directory = work + "/state";
-    if (auto made = posix_.make_directory(directory); !made) throw std::runtime_error("cannot make " + directory);
-    write_tree(posix_, directory, state.tree);
-
     std::vector<std::string> problems;
-    // No store file and no backup is ever cut short: each holds whole contents or is missing.
-    for (const auto& [path, entry] : state.tree) {
-      const bool guarded = run.versions().contains(path) || path.starts_with("backups/");
-      if (guarded && !entry.directory && !is_hidden(path) && !whole_.contains(entry.bytes)) {
-        problems.push_back(path + " is torn");
-      }
-    }
-    try {
-      Tree settled = state.tree;
-      if (protocol_.at_start) {
-        QuirkyFileSystem starting(posix_, protocol_.links_refused, false);
-        if (auto failed = protocol_.at_start(starting, directory)) problems.push_back("the start failed: " + *failed);
-        settled = read_tree(posix_, directory);
-      }
-      const auto shown = reopen(directory, protocol_, run, posix_);
-      for (const auto& [path, versions] : run.versions()) {
-        if (auto wrong = shows_old_or_new(versions, shown.at(path), state.crash_point)) {
-          problems.push_back("the store of " + path + " " + *wrong);
+    find_torn(state.tree, run, problems);
+    // The start is recorded, so that a crash can cut it short in turn.
+    TracingFileSystem tracing(posix_, directory);
+    const std::optional<Started> first = start(state.tree, state.crash_point, run, directory, tracing, problems);
+    for (const std::string& problem : problems) violation(problem + " [" + where + "]");
+    if (!first) return;
+
+    // Every state a crash part-way through that start leaves, then a second start: it must keep
+    // the same promises, and end where one whole start ends. The state in which nothing of the
+    // first start reached the disk is the one checked above.
+    const std::vector<Operation> started = tracing.operations();
+    if (started.empty()) return;
+    for (const CrashState& during : explore_crash_states(state.tree, started).states) {
+      if (during.crash_point == 0) continue;
+      ++report_.restart_states_checked;
+      std::vector<std::string> again;
+      find_torn(during.tree, run, again);
+      const std::optional<Started> second = start(during.tree, state.crash_point, run, directory, posix_, again);
+      if (second) {
+        if (second->shown != first->shown) again.push_back("the second start shows other data than one whole start");
+        for (const auto& [path, versions] : run.versions()) {
+          const auto one = first->settled.find(path);
+          const auto two = second->settled.find(path);
+          const bool same = (one == first->settled.end()) == (two == second->settled.end()) &&
+                            (one == first->settled.end() || one->second == two->second);
+          if (!same) again.push_back(path + " is not as one whole start leaves it");
         }
       }
-      const ReopenedState reopened{state.tree, settled, state.crash_point, shown};
-      for (const auto& promise : run.promises()) {
-        if (state.crash_point < promise.from) continue;
-        if (auto broken = promise.check(reopened)) problems.push_back(promise.what + ": " + *broken);
-      }
-    } catch (const std::exception& error) {
-      problems.push_back("the store could not reopen the data directory: " + std::string(error.what()));
+      const std::string restart = where + "; then a crash after " + std::to_string(during.crash_point) + " of " +
+                                  std::to_string(started.size()) + " operations of the start (last: " +
+                                  describe(started[during.crash_point - 1]) + ")" +
+                                  (during.lost.empty() ? "" : ", " + during.lost);
+      for (const std::string& problem : again) violation(problem + " [" + restart + "]");
     }
-    (void)remove_tree(posix_, directory);
-    for (const std::string& problem : problems) violation(problem + " [" + where + "]");
   }
 
   void violation(std::string text) {

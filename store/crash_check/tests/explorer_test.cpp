@@ -94,6 +94,7 @@ Protocol protocol_named(const std::string& name) {
 TEST(Explorer, TheSaveKeepsItsPromisesInEveryCrashState) {
   const ProtocolReport report = explore(protocol_named("save"), options_for_tests());
   EXPECT_GT(report.states_checked, 5U);
+  EXPECT_GT(report.restart_states_checked, 5U) << "the start after a crash (its removal of temporaries) is cut short too";
   EXPECT_EQ(report.violations, 0U) << (report.examples.empty() ? "" : report.examples.front());
 }
 
