@@ -74,10 +74,18 @@ Result<void> flush_folder_of(FileSystem& file_system, const std::string& path) {
   return {};
 }
 
+// The name under which the new file waits while the unreadable one is moved aside, where names
+// cannot be swapped.
+std::string waiting_path(const std::string& target) {
+  return *parent_directory(target) + "/." + std::string(file_name(target)) + ".waiting";
+}
+
 // Puts a new file holding `bytes` in place of the unreadable one at `target` without reading it
 // and without a moment at which the name is empty: the new file is written under a kept-aside
-// name, then the two names are swapped. Where the file system cannot swap names, the unreadable
-// file is moved aside first and the new one written after it.
+// name, then the two names are swapped. Where the file system cannot swap names, the new file
+// waits whole on disk under a name of its own before the unreadable one is moved aside and it
+// takes its place; should a crash leave the name empty in between, the next opening puts it
+// there (finish_waiting_replacement).
 Result<void> replace_by_exchange(FileSystem& file_system, const std::string& target, std::string_view bytes,
                                  std::chrono::system_clock::time_point now, const Logger& log) {
   const std::string directory = *parent_directory(target);
@@ -97,16 +105,25 @@ Result<void> replace_by_exchange(FileSystem& file_system, const std::string& tar
   (void)file_system.remove(*swapped);
   if (!failed_with(exchanged, EINVAL)) return cannot_move(exchanged.error());
 
+  const std::string waiting = waiting_path(target);
+  (void)file_system.remove(waiting);  // left by a save that failed
+  if (const OsResult<void> made = create_file_exclusively(file_system, waiting, bytes, std::nullopt); !made) {
+    return failure(made.error());
+  }
+  // Its name on disk before the unreadable file's is gone.
+  if (Result<void> flushed = flush_folder_of(file_system, waiting); !flushed) {
+    (void)file_system.remove(waiting);
+    return flushed;
+  }
   const OsResult<std::string> moved = at_free_kept_aside_name(
       target, now, [&](const std::string& name) { return file_system.rename_no_replace(target, name); });
-  if (!moved) return cannot_move(moved.error());
-  log(LogLevel::warning, "moved the unreadable store file " + target + " aside as " + *moved);
-  // On disk before the new file is: a crash must not bring back the old name over the new file.
-  if (const OsResult<void> flushed = file_system.sync_directory(directory); !flushed) return failure(flushed.error());
-  if (const OsResult<void> replaced = replace_file(file_system, target, bytes, std::nullopt); !replaced) {
-    return failure(replaced.error());
+  if (!moved) {
+    (void)file_system.remove(waiting);
+    return cannot_move(moved.error());
   }
-  return {};
+  log(LogLevel::warning, "moved the unreadable store file " + target + " aside as " + *moved);
+  if (const OsResult<void> renamed = file_system.rename(waiting, target); !renamed) return failure(renamed.error());
+  return flush_folder_of(file_system, target);
 }
 
 }  // namespace
@@ -177,6 +194,20 @@ Result<std::vector<std::string>> list_store_files(FileSystem& file_system, const
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void finish_waiting_replacement(const std::string& path, FileSystem& file_system, const Logger& log) {
+  if (!parent_directory(path)) return;
+  const std::string waiting = waiting_path(path);
+  if (failed_with(file_system.link_status(waiting), ENOENT)) return;
+  if (!failed_with(file_system.link_status(path), ENOENT)) {
+    // The unreadable file was never moved: the save that wrote this did not happen.
+    if (file_system.remove(waiting)) log(LogLevel::info, "removed " + waiting + ", left by a save that did not finish");
+    return;
+  }
+  if (!file_system.rename(waiting, path)) return;
+  (void)file_system.sync_directory(*parent_directory(path));
+  log(LogLevel::warning, "put " + waiting + " in place as " + path + ": a crash cut short the save that replaced an unreadable file");
 }
 
 void remove_stale_temporaries(const std::string& path, FileSystem& file_system, const Logger& log) {

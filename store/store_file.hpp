@@ -53,6 +53,11 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
 // when there is no such directory.
 Result<std::vector<std::string>> list_store_files(FileSystem& file_system, const std::string& directory);
 
+// Completes a save cut short after an unreadable file was moved aside and before the new one,
+// waiting beside it, took its name (on a file system that cannot swap two names); removes the
+// waiting file where the unreadable one was never moved. Before the file is read.
+void finish_waiting_replacement(const std::string& path, FileSystem& file_system, const Logger& log);
+
 // Removes temporary files that earlier saves of this store left behind.
 void remove_stale_temporaries(const std::string& path, FileSystem& file_system, const Logger& log);
 

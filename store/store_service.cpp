@@ -213,6 +213,7 @@ struct StoreService::Impl {
 
     if (const auto open = ids_by_path.find(*path); open != ids_by_path.end()) return open->second;
 
+    finish_waiting_replacement(*path, *file_system, options.logger);
     remove_stale_temporaries(*path, *file_system, options.logger);
     std::optional<BackupPlace> backups = backup_place(*path, data_directory);
     LoadedStoreFile loaded = load_store_file(*file_system, *path, backups, settings.clock(), options.logger);

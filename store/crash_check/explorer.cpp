@@ -21,12 +21,15 @@ namespace {
 constexpr std::size_t kExamplesKept = 5;
 
 // The file system of a protocol's run and of each reopening: files marked unreadable cannot be
-// read, a file system without hard links refuses them, and a broken store's directory flushes
-// never happen.
+// read, a file system without hard links or without the atomic exchange of two names refuses
+// them, and a broken store's directory flushes never happen.
 class QuirkyFileSystem final : public FileSystem {
 public:
-  QuirkyFileSystem(FileSystem& inner, bool links_refused, bool skip_directory_flushes)
-      : inner_(inner), links_refused_(links_refused), skip_directory_flushes_(skip_directory_flushes) {}
+  QuirkyFileSystem(FileSystem& inner, const Protocol& protocol, bool skip_directory_flushes = false)
+      : inner_(inner),
+        links_refused_(protocol.links_refused),
+        exchange_refused_(protocol.exchange_refused),
+        skip_directory_flushes_(skip_directory_flushes) {}
 
   OsResult<FileContents> read_file(const std::string& path) override {
     OsResult<FileContents> contents = inner_.read_file(path);
@@ -59,6 +62,7 @@ public:
     return inner_.rename_no_replace(from, to);
   }
   OsResult<void> exchange(const std::string& first, const std::string& second) override {
+    if (exchange_refused_) return Unexpected(os_error(EINVAL));
     return inner_.exchange(first, second);
   }
   OsResult<void> remove(const std::string& path) override { return inner_.remove(path); }
@@ -67,6 +71,7 @@ public:
 private:
   FileSystem& inner_;
   const bool links_refused_;
+  const bool exchange_refused_;
   const bool skip_directory_flushes_;
 };
 
@@ -130,7 +135,7 @@ std::map<std::string, json::Object> reopen(const std::string& data_directory, co
                                            const ProtocolRun& run, FileSystem& file_system) {
   std::map<std::string, json::Object> shown;
   const auto service =
-      open_service(data_directory, protocol, std::make_shared<QuirkyFileSystem>(file_system, protocol.links_refused, false));
+      open_service(data_directory, protocol, std::make_shared<QuirkyFileSystem>(file_system, protocol));
   for (const auto& [path, versions] : run.versions()) {
     std::set<std::string> keys;
     for (const auto& version : versions) {
@@ -187,7 +192,7 @@ public:
     std::optional<ProtocolRun> run;
     try {
       const auto quirky =
-          std::make_shared<QuirkyFileSystem>(tracing, protocol_.links_refused, options_.skip_directory_flushes);
+          std::make_shared<QuirkyFileSystem>(tracing, protocol_, options_.skip_directory_flushes);
       auto service = open_service(data, protocol_, quirky, &notices);
       run.emplace(*service, *quirky, data, [&tracing] { return tracing.count(); }, notices);
       protocol_.steps(*run);
@@ -254,7 +259,7 @@ private:
     std::optional<Started> started;
     try {
       if (protocol_.at_start) {
-        QuirkyFileSystem starting(file_system, protocol_.links_refused, false);
+        QuirkyFileSystem starting(file_system, protocol_);
         if (auto failed = protocol_.at_start(starting, directory)) problems.push_back("the start failed: " + *failed);
       }
       Started done{{}, reopen(directory, protocol_, run, file_system)};

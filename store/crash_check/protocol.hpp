@@ -56,6 +56,7 @@ struct Protocol {
   // What a start does to the data directory before it opens any store (settling an import that
   // the crash cut short); answers what went wrong. None: a start settles nothing.
   std::function<std::optional<std::string>(FileSystem&, const std::string& data_directory)> at_start = nullptr;
+  bool exchange_refused = false;  // a file system that cannot swap two names atomically
 };
 
 // The steps of one protocol, run once for real while the file system records what they do.

@@ -183,6 +183,14 @@ Protocol day_archive(bool first_of_the_month, bool meals_emptied_first) {
   return protocol;
 }
 
+// The same on a file system that cannot swap two names atomically: the unusable file is moved
+// aside first, and the new one written after it.
+Protocol without_exchange(Protocol protocol) {
+  protocol.name += ", where names cannot be exchanged";
+  protocol.exchange_refused = true;
+  return protocol;
+}
+
 std::vector<Protocol> store_protocols() {
   const std::string broken = R"({"foods": [{"name": "cut sh)";
   const std::string unreadable = std::string(kUnreadableMark) + R"({"foods": "unseen"})";
@@ -196,6 +204,8 @@ std::vector<Protocol> store_protocols() {
       recovery("recovery of an unparsable file", files({{"foods.json", broken}}), broken),
       recovery("recovery of an unreadable file", files({{"foods.json", unreadable}}, 0200), unreadable),
       recovery("recovery of a folder in the file's place", in_place, "a folder where the file should be"),
+      without_exchange(recovery("recovery of an unreadable file", files({{"foods.json", unreadable}}, 0200), unreadable)),
+      without_exchange(recovery("recovery of a folder in the file's place", in_place, "a folder where the file should be")),
       page_copy(),
       new_folder(),
       history_backup(),
