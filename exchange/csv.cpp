@@ -9,6 +9,11 @@ bool needs_quotes(std::string_view field) { return field.find_first_of(",\"\r\n"
 
 }  // namespace
 
+std::string text_cell(std::string text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) text.insert(0, 1, '\'');
+  return text;
+}
+
 std::string csv_row(const std::vector<std::string>& fields) {
   std::string row;
   for (std::size_t i = 0; i < fields.size(); ++i) {

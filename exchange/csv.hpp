@@ -16,6 +16,11 @@ namespace fuelog::exchange {
 // One line of fields, with its CRLF.
 std::string csv_row(const std::vector<std::string>& fields);
 
+// A text field as a spreadsheet must show it rather than run it: one that starts with "=", "+",
+// "-", "@", a tab or a carriage return (a formula, or what a spreadsheet takes for one) gets a
+// leading "'". Numbers are not text fields and are written as they are.
+std::string text_cell(std::string text);
+
 struct CsvRecord {
   std::size_t line;  // the line of the text where the record starts, from 1
   std::vector<std::string> fields;
