@@ -89,10 +89,9 @@ Result<std::vector<CsvRecord>, CsvFault> read_csv(std::string_view text) {
           return Unexpected(CsvFault{line, "text follows the closing quote of a field"});
         }
       } else {
+        // A quote inside a field that does not start with one (12" pizza) is a character of it,
+        // as spreadsheets read it.
         while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-          if (text[i] == '"') {
-            return Unexpected(CsvFault{line, "a quote inside a field that does not start with one"});
-          }
           const std::size_t length = utf8_sequence_length(text, i);
           if (length == 0) return Unexpected(CsvFault{line, "the text is not UTF-8"});
           field.append(text.substr(i, length));

@@ -31,9 +31,9 @@ struct CsvFault {
   std::string reason;
 };
 
-// The records of `text`; an empty line is no record. A byte-order mark at the start is skipped.
-// Fails at the first fault of form: a quote left open, text after a closing quote, a quote inside
-// a field that does not start with one, bytes that are not UTF-8.
+// The records of `text`; an empty line is no record. A byte-order mark at the start is skipped,
+// and a quote inside a field that does not start with one is a character of the field. Fails at
+// the first fault of form: a quote left open, text after a closing quote, bytes that are not UTF-8.
 Result<std::vector<CsvRecord>, CsvFault> read_csv(std::string_view text);
 
 }  // namespace fuelog::exchange

@@ -77,6 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"line 1: the header is Chicken,g,100,31,0,3.6,165 where it must be "
                    "name,unit,per,protein_g,carbs_g,fats_g,calories_kcal"}},
         FaultCase{"header_only", file(""), {"line 2: there is no food below the header"}},
+        FaultCase{"only_empty_rows", file(",,,,,,\r\n , ,,,,,\r\n"), {"line 2: there is no food below the header"}},
+        // As a spreadsheet saves a CSV in a locale whose decimal mark is a comma.
+        FaultCase{"semicolons",
+                  "name;unit;per;protein_g;carbs_g;fats_g;calories_kcal\r\n\"Oats; rolled\";g;40;5,2;24;2,8;\r\n",
+                  {"line 1: the fields are separated by semicolons; save the file as CSV with commas between the "
+                   "fields (and points as decimal marks)"}},
         FaultCase{"missing_and_extra_columns",
                   file("Chicken,g,100,31,0,3.6\r\nRice,g,100,2.7,28,0.3,130,extra\r\nEgg,piece,1,6,0,5,70\r\n"),
                   {"line 2: 6 fields where the header has 7", "line 3: 8 fields where the header has 7"}},
@@ -98,6 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
                   file("\"Two\r\nlines\",g,100,1,1,1,1\r\nBad,g,x,1,1,1,1\r\n"),
                   {"line 4: per \"x\" is not a number"}}),
     [](const ::testing::TestParamInfo<FaultCase>& test) { return test.param.name; });
+
+TEST(FoodsCsv, RowsWithNothingInThemAreSkippedAndABareQuoteIsACharacter) {
+  const auto foods = read_foods_csv(file(",,,,,,\r\n12\" pizza,piece,1,12,30,10,270\r\n , ,,,,,\r\nSemi;colon,g,1,1,1,1,1\r\n"),
+                                    {}, kNow);
+  ASSERT_TRUE(foods) << foods.error().front();
+  ASSERT_EQ(foods->size(), 2U);
+  EXPECT_EQ(foods->at(0).as_object().at("name"), json::Value("12\" pizza"));
+  EXPECT_EQ(foods->at(1).as_object().at("name"), json::Value("Semi;colon"));
+}
 
 TEST(FoodsCsv, ABomAndCrOnlyLineEndsAreRead) {
   const auto foods = read_foods_csv("\xEF\xBB\xBFname,unit,per,protein_g,carbs_g,fats_g,calories_kcal\r"
