@@ -299,6 +299,18 @@ public:
   }
 
   // Journal files that a crash left half-written.
+  // The hidden copies that a crash in an import's first step left: never made visible, so never
+  // the only copy of anything.
+  void remove_unfinished_import_folders() {
+    const OsResult<std::vector<store::DirectoryEntry>> entries = fs_.list_directory(path("backups"));
+    if (!entries) return;
+    for (const store::DirectoryEntry& entry : *entries) {
+      if (entry.kind == store::FileKind::directory && entry.name.starts_with(".import-")) {
+        (void)store::remove_tree(fs_, path("backups/" + entry.name));
+      }
+    }
+  }
+
   void remove_journal_temporaries() {
     const OsResult<std::vector<store::DirectoryEntry>> entries = fs_.list_directory(directory_);
     if (!entries) return;
@@ -442,6 +454,7 @@ Result<std::optional<std::string>> finish_interrupted_import(FileSystem& file_sy
                                                              const std::string& data_directory) {
   Replacement replacement(file_system, data_directory);
   replacement.remove_journal_temporaries();
+  replacement.remove_unfinished_import_folders();
   const std::string journal_path = replacement.path(std::string(kImportJournalName));
   const OsResult<store::FileContents> text = file_system.read_file(journal_path);
   if (!text) {

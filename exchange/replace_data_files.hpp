@@ -18,7 +18,7 @@
 //
 // After a crash, finish_interrupted_import (run at start, before any store file is read) undoes
 // a prepared import (removes its hidden new files) and completes a committed one (renames those
-// still waiting, removes what is to go). Both are repeatable, so a crash while recovering is
+// still waiting, removes what is to go); hidden import folders of step 1 are removed. Both are repeatable, so a crash while recovering is
 // recovered from the same way. A file whose new bytes equal its old ones is left untouched, a
 // missing file that is to hold what a first start writes stays missing, and a month file that
 // holds no day stays, so importing the backup just exported changes no data file.

@@ -133,7 +133,9 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
                                 std::chrono::system_clock::time_point now, const Logger& log) {
   LoadedStoreFile loaded;
   const OsResult<FileContents> file = file_system.read_file(path);
-  if (failed_with(file, ENOENT)) {
+  // ENOTDIR: a file stands where a folder above it should be, so nothing is there to keep
+  // either, and the save fails with the system's own text.
+  if (failed_with(file, ENOENT) || failed_with(file, ENOTDIR)) {
     log(LogLevel::info, "store file " + path + " does not exist yet; the store starts empty");
     return loaded;
   }

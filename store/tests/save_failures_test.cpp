@@ -24,9 +24,12 @@ TEST_F(SaveFailures, APathWithoutAParentIsInvalid) {
 }
 
 TEST_F(SaveFailures, ADirectoryThatCannotBeCreatedFailsWithTheSystemError) {
+  // Nothing exists at these paths to keep aside, be the file's parent or one above it a file.
   write_file(data_ / "plain-file", "");
-  const auto id = load("plain-file/sub/foods.json");
-  EXPECT_EQ(fails("save", save_arguments(id)), "Not a directory (os error 20)");
+  for (const std::string path : {"plain-file/sub/foods.json", "plain-file/foods.json"}) {
+    const auto id = load(path);
+    EXPECT_EQ(fails("save", save_arguments(id)), "Not a directory (os error 20)") << path;
+  }
 }
 
 TEST_F(SaveFailures, AFolderInTheStoresPlaceIsMovedAsideWholeBeforeTheFileIsWritten) {
