@@ -88,9 +88,9 @@ Result<void> OpenStore::save(Unchanged unchanged) {
   return write_file(unchanged);
 }
 
-void OpenStore::save_logging_failure(Unchanged unchanged) {
+bool OpenStore::save_logging_failure(Unchanged unchanged) {
   end_pending_save();
-  write_file_logging_failure(unchanged);
+  return write_file_logging_failure(unchanged);
 }
 
 Result<std::string> OpenStore::keep_copy(const std::string& key, json::Value value) {
@@ -140,9 +140,10 @@ bool OpenStore::end_pending_save() {
   return was_pending;
 }
 
-Result<void> OpenStore::write_file(Unchanged unchanged) {
+Result<void> OpenStore::write_file(Unchanged unchanged, bool* wrote) {
   const std::lock_guard lock(contents_mutex_);
   if (unchanged == Unchanged::left_alone && file_holds_contents_) return {};
+  if (wrote != nullptr) *wrote = true;
   const std::string bytes = json::write_document(contents_, written_members_);
   const auto now = settings_.clock();
   Result<void> saved = save_store_file(
@@ -160,10 +161,12 @@ Result<void> OpenStore::write_file(Unchanged unchanged) {
   return saved;
 }
 
-void OpenStore::write_file_logging_failure(Unchanged unchanged) {
-  if (const Result<void> saved = write_file(unchanged); !saved) {
+bool OpenStore::write_file_logging_failure(Unchanged unchanged) {
+  bool wrote = false;
+  if (const Result<void> saved = write_file(unchanged, &wrote); !saved) {
     settings_.log(LogLevel::error, "failed to save store " + path_ + " with error " + saved.error());
   }
+  return wrote;
 }
 
 Result<Replacing> OpenStore::before_replacing(const std::string& target, std::chrono::system_clock::time_point now) {

@@ -63,8 +63,9 @@ public:
   // then writes nothing and makes no backup.
   enum class Unchanged { written, left_alone };
   Result<void> save(Unchanged unchanged = Unchanged::written);
-  // The same for a save nobody waits for (the exit save): a failure is logged.
-  void save_logging_failure(Unchanged unchanged);
+  // The same for a save nobody waits for (the exit save): a failure is logged. Answers whether
+  // it wrote the file (or tried to).
+  bool save_logging_failure(Unchanged unchanged);
 
   // Writes a new file beside the store's that holds `value` under `key`, named as the store
   // names its kept-aside copies, and answers its path. The store itself does not change.
@@ -77,9 +78,10 @@ private:
   void on_autosave_due(std::uint64_t generation);
   // True when a save was pending.
   bool end_pending_save();
-  Result<void> write_file(Unchanged unchanged);
+  Result<void> write_file(Unchanged unchanged, bool* wrote = nullptr);
   // For the saves that nobody waits for: the automatic one and the one at the service's end.
-  void write_file_logging_failure(Unchanged unchanged);
+  // Answers whether it wrote the file (or tried to).
+  bool write_file_logging_failure(Unchanged unchanged);
   // Keeps the unusable file aside, or backs up the file once a day, and says how the save puts
   // its file in place; under the contents lock.
   Result<Replacing> before_replacing(const std::string& target, std::chrono::system_clock::time_point now);

@@ -288,7 +288,14 @@ void StoreService::save_all_on_exit() {
   // the file.
   impl_->wait_for_submitted_commands();
   // A copy of the registry, so that no store's lock is awaited while the registry is held.
-  for (const auto& [id, store] : impl_->registry_snapshot()) store->save_logging_failure(OpenStore::Unchanged::left_alone);
+  const auto stores = impl_->registry_snapshot();
+  std::size_t written = 0;
+  for (const auto& [id, store] : stores) {
+    if (store->save_logging_failure(OpenStore::Unchanged::left_alone)) ++written;
+  }
+  impl_->options.logger(LogLevel::info, "the exit save wrote " + std::to_string(written) + " of " +
+                                            std::to_string(stores.size()) +
+                                            " open stores; the others hold what their files hold");
 }
 
 Result<void> StoreService::save_all() {
