@@ -1,4 +1,4 @@
-#include "store/crash_check/crash_states.hpp"
+#include "crash_check/crash_states.hpp"
 
 #include <algorithm>
 #include <cstdint>

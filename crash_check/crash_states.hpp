@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "store/crash_check/trace.hpp"
+#include "crash_check/trace.hpp"
 #include "store/file_system.hpp"
 
 namespace fuelog::store::crash_check {

@@ -1,16 +1,15 @@
-#include "store/crash_check/explorer.hpp"
+#include "crash_check/explorer.hpp"
 
 #include <stdlib.h>
 
 #include <algorithm>
-#include <future>
 #include <memory>
 #include <random>
 #include <set>
 #include <stdexcept>
 
 #include "store/atomic_file.hpp"
-#include "store/crash_check/trace.hpp"
+#include "crash_check/trace.hpp"
 #include "store/directories.hpp"
 #include "store/json/reader.hpp"
 #include "store/json/writer.hpp"
@@ -120,11 +119,7 @@ std::unique_ptr<StoreService> open_service(const std::string& data_directory, co
 }
 
 std::string answer_of(StoreService& service, StoreCommand command, const json::Object& arguments) {
-  std::promise<CommandAnswer> answered;
-  std::future<CommandAnswer> answer = answered.get_future();
-  service.submit(command, json::write_value(json::Value(arguments)),
-                 [&answered](CommandAnswer result) { answered.set_value(std::move(result)); });
-  CommandAnswer result = answer.get();
+  CommandAnswer result = service.call(command, json::write_value(json::Value(arguments)));
   if (!result) throw std::runtime_error("store." + std::string(store_command_name(command)) + " failed: " + result.error());
   return *std::move(result);
 }

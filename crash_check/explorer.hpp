@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "store/crash_check/protocol.hpp"
+#include "crash_check/protocol.hpp"
 
 namespace fuelog::store::crash_check {
 

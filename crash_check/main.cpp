@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/crash_check/import_protocols.hpp"
-#include "store/crash_check/explorer.hpp"
-#include "store/crash_check/store_protocols.hpp"
+#include "crash_check/explorer.hpp"
+#include "crash_check/import_protocols.hpp"
+#include "crash_check/store_protocols.hpp"
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include "store/crash_check/protocol.hpp"
+#include "crash_check/protocol.hpp"
 
 #include <array>
 #include <cstdio>
-#include <future>
 #include <stdexcept>
 
 #include "store/json/reader.hpp"
@@ -16,11 +15,7 @@ json::Value id_value(std::uint32_t rid) { return json::Value(static_cast<std::ui
 }  // namespace
 
 std::string ProtocolRun::call(StoreCommand command, const json::Object& arguments) {
-  std::promise<CommandAnswer> answered;
-  std::future<CommandAnswer> answer = answered.get_future();
-  service_.submit(command, json::write_value(json::Value(arguments)),
-                  [&answered](CommandAnswer result) { answered.set_value(std::move(result)); });
-  CommandAnswer result = answer.get();
+  CommandAnswer result = service_.call(command, json::write_value(json::Value(arguments)));
   if (!result) {
     throw std::runtime_error("store." + std::string(store_command_name(command)) + " failed: " + result.error());
   }

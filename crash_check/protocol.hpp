@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "store/clock.hpp"
-#include "store/crash_check/crash_states.hpp"
+#include "crash_check/crash_states.hpp"
 #include "store/json/value.hpp"
 #include "store/store_service.hpp"
 

@@ -1,4 +1,4 @@
-#include "store/crash_check/store_protocols.hpp"
+#include "crash_check/store_protocols.hpp"
 
 #include <sys/stat.h>
 

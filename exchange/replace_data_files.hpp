@@ -30,14 +30,15 @@
 
 #include "exchange/data_set.hpp"
 #include "store/file_system.hpp"
+#include "store/store_service.hpp"
 #include "util/result.hpp"
 
 namespace fuelog::exchange {
 
 inline constexpr std::string_view kImportJournalName = "import-journal.json";
 
-// No data file may grow beyond what the store accepts for one file (store_service.hpp).
-inline constexpr std::size_t kLargestDataFileBytes = std::size_t{64} * 1024 * 1024;
+// No data file may grow beyond what the store accepts for one file.
+inline constexpr std::size_t kLargestDataFileBytes = store::kLargestStoreFileBytes;
 
 struct ReplacedFiles {
   // Where the files as they were went: "backups/import-20261216T083000Z", relative to the data

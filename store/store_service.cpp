@@ -4,6 +4,7 @@
 #include <asio/thread_pool.hpp>
 
 #include <condition_variable>
+#include <future>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -281,6 +282,13 @@ void StoreService::submit(StoreCommand command, std::string arguments_json, Answ
     impl->end_command(ticket);
     done(std::move(answer));
   });
+}
+
+CommandAnswer StoreService::call(StoreCommand command, std::string arguments_json) {
+  std::promise<CommandAnswer> answered;
+  std::future<CommandAnswer> answer = answered.get_future();
+  submit(command, std::move(arguments_json), [&answered](CommandAnswer result) { answered.set_value(std::move(result)); });
+  return answer.get();
 }
 
 void StoreService::save_all_on_exit() {

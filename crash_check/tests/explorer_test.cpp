@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "store/crash_check/crash_states.hpp"
-#include "store/crash_check/explorer.hpp"
-#include "store/crash_check/store_protocols.hpp"
+#include "crash_check/crash_states.hpp"
+#include "crash_check/explorer.hpp"
+#include "crash_check/store_protocols.hpp"
 
 namespace fuelog::store::crash_check {
 namespace {

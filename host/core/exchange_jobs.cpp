@@ -2,7 +2,6 @@
 
 #include <array>
 #include <ctime>
-#include <future>
 #include <ostream>
 #include <system_error>
 
@@ -67,11 +66,7 @@ Result<json::Value> answer_value(const store::CommandAnswer& answer) {
 }
 
 Result<json::Value> call(store::StoreService& store, store::StoreCommand command, const json::Object& arguments) {
-  std::promise<store::CommandAnswer> answered;
-  std::future<store::CommandAnswer> answer = answered.get_future();
-  store.submit(command, json::write_value(arguments),
-               [&answered](store::CommandAnswer result) { answered.set_value(std::move(result)); });
-  return answer_value(answer.get());
+  return answer_value(store.call(command, json::write_value(arguments)));
 }
 
 }  // namespace
@@ -155,9 +150,7 @@ Result<std::string> import_foods_csv(store::StoreService& store, const std::stri
   if (!stored) return Unexpected(file + " cannot be read: " + stored.error());
   json::Value foods = std::move(stored->as_array().at(0));
   // What the page takes for "no foods yet".
-  if (foods.is_null() || foods == json::Value(false) || foods == json::Value(0) || foods == json::Value("")) {
-    foods = json::Array{};
-  }
+  if (exchange::holds_nothing(foods)) foods = json::Array{};
   if (!foods.is_array()) return Unexpected(file + " holds no list of foods; no food was added");
 
   Result<json::Array, std::vector<std::string>> added =
@@ -181,9 +174,7 @@ bool replaced_by_import(const std::string& data_directory, const std::string& pa
   if (!tidy.starts_with(directory)) return false;
   const std::string name = tidy.substr(directory.size());
   if (job == ExchangeJob::ImportFoodsCsv) return name == exchange::kFoodsFile.name;
-  const std::string history = std::string(exchange::kHistoryFolder) + "/";
-  return name == exchange::kFoodsFile.name || name == exchange::kMealsFile.name ||
-         name == exchange::kTargetsFile.name || (name.starts_with(history) && name.ends_with(".json"));
+  return exchange::is_data_file_name(name);
 }
 
 std::optional<std::string> finish_interrupted_import(const std::string& data_directory) {

@@ -214,6 +214,11 @@ TEST_F(CommandLineJob, FoodsFromACsvAreAddedToTheDatabase) {
   EXPECT_EQ(foods[0], food("food-1", "Rice"));
   EXPECT_EQ(foods[1].as_object().at("name"), json::Value("Oats"));
   EXPECT_EQ(foods[2].as_object().at("unit"), json::Value("ml"));
+
+  // A database that holds nothing, 0.0 as much as null, is no foods yet.
+  write_data("foods.json", "foods", json::Value(0.0));
+  EXPECT_EQ(run(ExchangeJob::ImportFoodsCsv, home / "foods.csv").status, 0);
+  EXPECT_EQ(store::testing::parsed_file((data / "foods.json").string()).at("foods").as_array().size(), 2U);
 }
 
 TEST(ReplacedByImport, NamesTheStoresToSaveAndCloseHoweverTheDataDirectoryIsSpelt) {
@@ -224,6 +229,8 @@ TEST(ReplacedByImport, NamesTheStoresToSaveAndCloseHoweverTheDataDirectoryIsSpel
     EXPECT_TRUE(replaced_by_import(directory, data + "targets.json"));
     EXPECT_TRUE(replaced_by_import(directory, data + "history/2026-12.json"));
     EXPECT_FALSE(replaced_by_import(directory, data + "foods.json.corrupt-20261216T083000Z"));
+    // The import replaces month files only: a store of another name there is not its.
+    EXPECT_FALSE(replaced_by_import(directory, data + "history/notes.json"));
     EXPECT_FALSE(replaced_by_import(directory, data + "backups/2026-12-16/foods.json"));
     EXPECT_FALSE(replaced_by_import(directory, "/elsewhere/foods.json"));
     EXPECT_TRUE(replaced_by_import(directory, data + "foods.json", ExchangeJob::ImportFoodsCsv));
