@@ -24,11 +24,16 @@ constexpr std::size_t kExamplesKept = 5;
 // them, and a broken store's directory flushes never happen.
 class QuirkyFileSystem final : public FileSystem {
 public:
-  QuirkyFileSystem(FileSystem& inner, const Protocol& protocol, bool skip_directory_flushes = false)
+  // `failing_sync` (from 1) is the file flush that fails, its data lost; 0: none fails.
+  QuirkyFileSystem(FileSystem& inner, const Protocol& protocol, bool skip_directory_flushes = false,
+                   std::size_t failing_sync = 0)
       : inner_(inner),
         links_refused_(protocol.links_refused),
         exchange_refused_(protocol.exchange_refused),
-        skip_directory_flushes_(skip_directory_flushes) {}
+        skip_directory_flushes_(skip_directory_flushes),
+        failing_sync_(failing_sync) {}
+
+  bool failed_sync() const { return failing_sync_ != 0 && syncs_ >= failing_sync_; }
 
   OsResult<FileContents> read_file(const std::string& path) override {
     OsResult<FileContents> contents = inner_.read_file(path);
@@ -54,7 +59,11 @@ public:
   OsResult<void> make_directory(const std::string& path) override { return inner_.make_directory(path); }
   OsResult<UniqueFd> create_exclusive(const std::string& path) override { return inner_.create_exclusive(path); }
   OsResult<void> write_all(int fd, std::string_view bytes) override { return inner_.write_all(fd, bytes); }
-  OsResult<void> sync(int fd) override { return inner_.sync(fd); }
+  OsResult<void> sync(int fd) override {
+    // Not passed on, so not recorded: what was written since the last flush stays unflushed.
+    if (++syncs_ == failing_sync_) return Unexpected(os_error(EIO));
+    return inner_.sync(fd);
+  }
   OsResult<void> set_mode(int fd, mode_t mode) override { return inner_.set_mode(fd, mode); }
   OsResult<void> rename(const std::string& from, const std::string& to) override { return inner_.rename(from, to); }
   OsResult<void> rename_no_replace(const std::string& from, const std::string& to) override {
@@ -72,6 +81,8 @@ private:
   const bool links_refused_;
   const bool exchange_refused_;
   const bool skip_directory_flushes_;
+  const std::size_t failing_sync_;
+  std::size_t syncs_ = 0;
 };
 
 // Only explicit saves write: the protocols say when.
@@ -174,6 +185,22 @@ public:
 
   ProtocolReport run() {
     report_.name = protocol_.name;
+    const std::optional<std::size_t> syncs = explore_run(0);
+    // Then once for each flush of a file, failing with its data lost (as Linux drops the dirty
+    // pages of a failed fsync): the step that flushed must fail, and every state until then, and
+    // the one it leaves, keep the promises.
+    for (std::size_t failing = 1; syncs && failing <= *syncs; ++failing) {
+      ++report_.failed_flush_runs;
+      explore_run(failing);
+    }
+    return report_;
+  }
+
+private:
+  // One run of the protocol and the check of its crash states; with `failing_sync`, the run in
+  // which that file flush (counted from 1) fails and ends the protocol there. Answers how many
+  // file flushes the run made, or nothing when it failed.
+  std::optional<std::size_t> explore_run(std::size_t failing_sync) {
     Folder work(posix_, options_.work_directory);
     // Real paths, as the store names its files: the start's recording compares them.
     const std::string folder = *posix_.real_path(work.path());
@@ -182,27 +209,32 @@ public:
     write_tree(posix_, data, protocol_.before);
 
     TracingFileSystem tracing(posix_, data);
-    std::vector<Operation> operations;
     std::vector<RecoveryNotice> notices;
     std::optional<ProtocolRun> run;
+    const std::string failing = failing_sync == 0 ? "" : " (with file flush " + std::to_string(failing_sync) + " failing)";
     try {
       const auto quirky =
-          std::make_shared<QuirkyFileSystem>(tracing, protocol_, options_.skip_directory_flushes);
+          std::make_shared<QuirkyFileSystem>(tracing, protocol_, options_.skip_directory_flushes, failing_sync);
       auto service = open_service(data, protocol_, quirky, &notices);
       run.emplace(*service, *quirky, data, [&tracing] { return tracing.count(); }, notices);
-      protocol_.steps(*run);
+      try {
+        protocol_.steps(*run);
+      } catch (const StepFailed& error) {
+        if (failing_sync == 0 || !quirky->failed_sync()) throw;
+      }
+      if (failing_sync != 0 && !quirky->failed_sync()) {
+        violation("the protocol never reached the flush that was to fail" + failing);
+      }
       service.reset();
     } catch (const std::exception& error) {
-      violation("the protocol itself failed: " + std::string(error.what()));
-      return report_;
+      violation("the protocol itself failed" + failing + ": " + std::string(error.what()));
+      return std::nullopt;
     }
-    operations = tracing.operations();
-    report_.operations = operations.size();
+    const std::vector<Operation> operations = tracing.operations();
+    if (failing_sync == 0) report_.operations = operations.size();
     collect_whole_contents(operations);
 
     Exploration exploration = explore_crash_states(protocol_.before, operations);
-    report_.states_found = exploration.states.size();
-    report_.sampled = exploration.sampled;
     std::vector<std::size_t> chosen(exploration.states.size());
     for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = i;
     if (chosen.size() > options_.states_per_protocol) {
@@ -211,11 +243,21 @@ public:
       std::sort(chosen.begin(), chosen.end());
       report_.sampled = true;
     }
-    for (const std::size_t index : chosen) check(exploration.states[index], operations, *run, folder);
-    return report_;
+    if (failing_sync == 0) {
+      report_.states_found = exploration.states.size();
+      report_.sampled = report_.sampled || exploration.sampled;
+      for (const std::size_t index : chosen) check(exploration.states[index], operations, *run, folder);
+    } else {
+      for (const std::size_t index : chosen) {
+        ++report_.failed_flush_states_checked;
+        check_once(exploration.states[index], operations, *run, folder, failing);
+      }
+    }
+    return static_cast<std::size_t>(std::count_if(operations.begin(), operations.end(), [](const Operation& operation) {
+      return operation.kind == Operation::Kind::sync;
+    }));
   }
 
-private:
   // The contents that a file of the protocol may hold whole: those it held before, and all
   // that was written to each file it created.
   void collect_whole_contents(const std::vector<Operation>& operations) {
@@ -248,7 +290,8 @@ private:
   // A start on `tree`: what it does before it opens a store, then the stores reopened, through
   // `file_system` (which may record what the start writes); the checks of the state after it.
   std::optional<Started> start(const Tree& tree, std::size_t crash_point, const ProtocolRun& run,
-                               const std::string& directory, FileSystem& file_system, std::vector<std::string>& problems) {
+                               const std::string& directory, FileSystem& file_system, std::vector<std::string>& problems,
+                               bool flush_failed = false) {
     if (auto made = posix_.make_directory(directory); !made) throw std::runtime_error("cannot make " + directory);
     write_tree(posix_, directory, tree);
     std::optional<Started> started;
@@ -266,7 +309,7 @@ private:
       }
       const ReopenedState reopened{tree, done.settled, crash_point, done.shown};
       for (const auto& promise : run.promises()) {
-        if (crash_point < promise.from) continue;
+        if (crash_point < promise.from || (flush_failed && !promise.despite_failed_flushes)) continue;
         if (auto broken = promise.check(reopened)) problems.push_back(promise.what + ": " + *broken);
       }
       started = std::move(done);
@@ -275,6 +318,19 @@ private:
     }
     (void)remove_tree(posix_, directory);
     return started;
+  }
+
+  // A state of a run with a failed flush: checked after one start (the starts' own crashes are
+  // explored on the run without failures).
+  void check_once(const CrashState& state, const std::vector<Operation>& operations, const ProtocolRun& run,
+                  const std::string& work, const std::string& failing) {
+    std::vector<std::string> problems;
+    find_torn(state.tree, run, problems);
+    (void)start(state.tree, state.crash_point, run, work + "/state", posix_, problems, true);
+    for (const std::string& problem : problems) {
+      violation(problem + " [crash after " + std::to_string(state.crash_point) + " of " + std::to_string(operations.size()) +
+                " operations" + failing + (state.lost.empty() ? "" : ", " + state.lost) + "]");
+    }
   }
 
   void check(const CrashState& state, const std::vector<Operation>& operations, const ProtocolRun& run,

@@ -33,6 +33,9 @@ struct ProtocolReport {
   // States that a crash part-way through the start after a checked state leaves, each checked
   // after a second start.
   std::size_t restart_states_checked = 0;
+  // Runs in which one file flush failed, and the states of those runs checked.
+  std::size_t failed_flush_runs = 0;
+  std::size_t failed_flush_states_checked = 0;
   bool sampled = false;            // not every state (or combination) was checked
   std::size_t violations = 0;
   std::vector<std::string> examples;  // the first violations, each with its state

@@ -77,7 +77,7 @@ Protocol import(std::string name, Tree before, DataSet data) {
                   return "no import folder holds them all";
                 });
     const Result<ReplacedFiles> replaced = replace_data_files(run.file_system(), run.root(), data, kStamp);
-    if (!replaced) throw std::runtime_error("the import failed: " + replaced.error());
+    if (!replaced) throw store::crash_check::StepFailed("the import failed: " + replaced.error());
     *imported = data_files(store::crash_check::read_tree(run.file_system(), run.root()));
   };
   protocol.at_start = [](store::FileSystem& file_system, const std::string& directory) -> std::optional<std::string> {

@@ -60,12 +60,13 @@ int main(int argc, char** argv) {
   try {
     for (const Protocol& protocol : protocols) {
       const ProtocolReport report = explore(protocol, options);
-      states += report.states_checked + report.restart_states_checked;
+      states += report.states_checked + report.restart_states_checked + report.failed_flush_states_checked;
       violations += report.violations;
       std::printf("%s: %zu operations, %zu crash states, %zu checked%s, %zu more cut short in the start after them, "
-                  "%zu violations\n",
+                  "%zu more in %zu runs with a failing file flush, %zu violations\n",
                   report.name.c_str(), report.operations, report.states_found, report.states_checked,
-                  report.sampled ? " (a sample)" : "", report.restart_states_checked, report.violations);
+                  report.sampled ? " (a sample)" : "", report.restart_states_checked, report.failed_flush_states_checked,
+                  report.failed_flush_runs, report.violations);
       for (const std::string& example : report.examples) std::printf("  violation: %s\n", example.c_str());
       std::fflush(stdout);
     }

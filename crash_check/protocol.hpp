@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,12 @@ struct ReopenedState {
 using Check = std::function<std::optional<std::string>(const ReopenedState&)>;
 
 class ProtocolRun;
+
+// A step of the protocol that failed as it should, where the explorer made a flush fail: the
+// protocol ends there.
+struct StepFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 struct Protocol {
   std::string name;
@@ -93,7 +100,14 @@ public:
   // How many operations have reached the file system so far: a promise made now holds at every
   // crash point from here on.
   std::size_t operations() const { return operations_(); }
-  void promise(std::string what, Check check) { promises_.push_back({std::move(what), operations(), std::move(check)}); }
+  void promise(std::string what, Check check) {
+    promises_.push_back({std::move(what), operations(), std::move(check), true});
+  }
+  // A promise of a step that is let fail without stopping the protocol (a daily backup, which
+  // never stops a save): it holds wherever no flush failed.
+  void promise_while_flushes_succeed(std::string what, Check check) {
+    promises_.push_back({std::move(what), operations(), std::move(check), false});
+  }
 
   // What a store shows between two crash points, for the check that every run makes.
   struct Version {
@@ -105,6 +119,7 @@ public:
     std::string what;
     std::size_t from;
     Check check;
+    bool despite_failed_flushes;
   };
   const std::map<std::string, std::vector<Version>>& versions() const { return versions_; }
   const std::vector<Promise>& promises() const { return promises_; }

@@ -114,6 +114,8 @@ TEST(Explorer, TheSaveKeepsItsPromisesInEveryCrashState) {
   const ProtocolReport report = explore(protocol_named("save"), options_for_tests());
   EXPECT_GT(report.states_checked, 5U);
   EXPECT_GT(report.restart_states_checked, 5U) << "the start after a crash (its removal of temporaries) is cut short too";
+  EXPECT_EQ(report.failed_flush_runs, 2U) << "the flush of each of its two saves fails once";
+  EXPECT_GT(report.failed_flush_states_checked, 5U);
   EXPECT_EQ(report.violations, 0U) << (report.examples.empty() ? "" : report.examples.front());
 }
 
