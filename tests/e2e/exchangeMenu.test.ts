@@ -3,7 +3,7 @@
  * chooses it (its action, through the session bus), and the real file dialog is answered with
  * real key presses.
  */
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import {
@@ -282,6 +282,42 @@ describe('the File menu imports', () => {
     expect((await page.app.stop('SIGTERM')).code).toBe(0);
     expect(dataFiles(page)).toEqual(imported);
     expect(JSON.parse(imported['foods.json'] ?? 'null')).toEqual({ foods: [apple] });
+  });
+
+  test('Import Backup… that fails once it is decided says so, loads no mix and quits; the next start completes it', async () => {
+    const page = await start();
+    // A folder where the imported month file goes: renaming the new file over it fails after the
+    // import's journal has decided it, with foods.json already replaced.
+    const month = join(page.app.program.dataDirectory, 'history/2026-12.json');
+    mkdirSync(month);
+    const path = join(page.app.home, 'imported backup.json');
+    writeFileSync(path, JSON.stringify(importedBackup));
+    await markPage(page);
+    const chooser = await chooseFile('Import Backup', 'import-backup', path);
+    const question = await shownWindow('Import Backup', [chooser]);
+    display.pressKeysOn(question, 'alt+r');
+    const message = await shownWindow('Import Backup', [chooser, question]);
+    await page.app.program.logged(/The backup is imported only in part: .* Fuelog quits now; start it again to complete the import\./);
+    // The page still shows what it read, and saves nothing over the files part-way.
+    expect(await page.run('return window.__beforeImport === true')).toBe(true);
+    display.pressKeysOn(message, 'Return');
+    expect((await page.app.program.waitForExit()).code).toBe(0);
+    expect(JSON.parse(dataFile(page, 'foods.json') ?? 'null')).toEqual({ foods: [apple] });
+    expect(dataFile(page, 'meals.json')).toBe(usedData['meals.json']);
+
+    // Once the folder is gone, the next start completes the import before it reads anything.
+    rmSync(month, { recursive: true });
+    const home = makeHome();
+    cpSync(page.app.home, home, { recursive: true });
+    await page.app.dispose();
+    running = undefined;
+    const app = await startProgram({ display, home, sessionBus: bus.address });
+    const again = new PageDriver(app, display);
+    running = again;
+    await again.loaded();
+    await again.waitFor('the imported entry on the home screen', "return document.body.textContent.includes('Imported Apple')");
+    expect(JSON.parse(dataFile(again, 'history/2026-12.json') ?? 'null')).toEqual({ days: importedBackup.history });
+    expect(dataFile(again, 'import-journal.json')).toBeNull();
   });
 
   test('Import Backup… of a file with a fault says what and where, and changes nothing', async () => {
