@@ -39,7 +39,7 @@ bench: build
 	@scripts/run-benchmarks
 
 crash-check: build
-	@$(BUILD_DIR)/exchange/crash_check/fuelog_crash_check $(if $(CRASH_STATES),--states-per-protocol $(CRASH_STATES))
+	@$(BUILD_DIR)/crash_check/fuelog_crash_check $(if $(CRASH_STATES),--states-per-protocol $(CRASH_STATES))
 
 fuzz: setup
 	@cmake --preset fuzz >/dev/null

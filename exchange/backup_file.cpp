@@ -59,6 +59,9 @@ public:
         fault(where, name + " is not a number but " + kind_name(found->second));
       } else if (expected.kind == Kind::amount && !finite_number(found->second)) {
         fault(where, name + " is too large");
+      } else if (expected.kind == Kind::amount && *finite_number(found->second) < 0) {
+        // As a foods CSV and the food editor have it: no amount, calories or goal below zero.
+        fault(where, name + " is negative");
       }
     }
   }
@@ -176,6 +179,26 @@ public:
   }
 };
 
+// Where reading stopped, as an editor shows it: "expected a key at line 3, column 7, byte 40",
+// or that the file ends early where it stopped at the end of a file that holds something.
+std::string fault_place(std::string_view text, std::size_t mark, const json::ParseFailure& failure) {
+  const std::size_t offset = mark + failure.offset;
+  const bool blank = text.substr(mark).find_first_not_of(" \t\r\n") == std::string_view::npos;
+  if (offset >= text.size() && !blank) return "the file ends early, at byte " + std::to_string(text.size());
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = mark; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;  // a character, not each byte of one
+    }
+  }
+  return failure.reason + " at line " + std::to_string(line) + ", column " + std::to_string(column) + ", byte " +
+         std::to_string(offset);
+}
+
 const json::Value* member(const json::Object& file, std::string_view name) {
   const auto found = file.find(name);
   return found == file.end() ? nullptr : &found->second;
@@ -216,7 +239,8 @@ std::vector<std::string> backup_faults(const json::Object& file) {
     return check.faults;
   }
   if (!version->is_unsigned() || version->as_unsigned() != kBackupVersion) {
-    check.fault("", "version is not " + std::to_string(kBackupVersion));
+    check.fault("", "version is not " + std::to_string(kBackupVersion) +
+                        (version->is_number() ? std::string() : " but " + kind_name(*version)));
     return check.faults;
   }
   const json::Value* exported_at = member(file, "exportedAt");
@@ -259,10 +283,13 @@ std::string fault_list(const std::vector<std::string>& faults, std::size_t shown
 }
 
 Result<Backup> read_backup(std::string_view text) {
-  auto parsed = json::parse_object(text);
+  // Some editors (Notepad, PowerShell 5) start a UTF-8 file with a byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const std::size_t mark = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  auto parsed = json::parse_object(text.substr(mark));
   if (!parsed) {
-    return Unexpected("this is not a Fuelog backup: it cannot be read as a JSON object (" + parsed.error().reason +
-                      " at byte " + std::to_string(parsed.error().offset) + ")");
+    return Unexpected("this is not a Fuelog backup: it cannot be read as a JSON object (" +
+                      fault_place(text, mark, parsed.error()) + ")");
   }
   const std::vector<std::string> faults = backup_faults(*parsed);
   if (!faults.empty()) return Unexpected(fault_list(faults));

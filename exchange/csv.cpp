@@ -9,6 +9,11 @@ bool needs_quotes(std::string_view field) { return field.find_first_of(",\"\r\n"
 
 }  // namespace
 
+std::string text_cell(std::string text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) text.insert(0, 1, '\'');
+  return text;
+}
+
 std::string csv_row(const std::vector<std::string>& fields) {
   std::string row;
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -84,10 +89,9 @@ Result<std::vector<CsvRecord>, CsvFault> read_csv(std::string_view text) {
           return Unexpected(CsvFault{line, "text follows the closing quote of a field"});
         }
       } else {
+        // A quote inside a field that does not start with one (12" pizza) is a character of it,
+        // as spreadsheets read it.
         while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-          if (text[i] == '"') {
-            return Unexpected(CsvFault{line, "a quote inside a field that does not start with one"});
-          }
           const std::size_t length = utf8_sequence_length(text, i);
           if (length == 0) return Unexpected(CsvFault{line, "the text is not UTF-8"});
           field.append(text.substr(i, length));

@@ -23,4 +23,10 @@ bool is_month_file_name(std::string_view name) {
   return month >= 1 && month <= 12;
 }
 
+bool is_data_file_name(std::string_view name) {
+  if (name == kFoodsFile.name || name == kMealsFile.name || name == kTargetsFile.name) return true;
+  return name.starts_with(kHistoryFolder) && name.substr(kHistoryFolder.size()).starts_with("/") &&
+         is_month_file_name(name.substr(kHistoryFolder.size() + 1));
+}
+
 }  // namespace fuelog::exchange

@@ -38,4 +38,8 @@ inline constexpr std::string_view kHistoryKey = "days";
 // "YYYY-MM.json" of a month that exists.
 bool is_month_file_name(std::string_view name);
 
+// A data file's name inside the data directory: foods.json, meals.json, targets.json or
+// history/YYYY-MM.json.
+bool is_data_file_name(std::string_view name);
+
 }  // namespace fuelog::exchange

@@ -78,20 +78,13 @@ void append_compact_json(std::string& text, const json::Value& value) {
 }
 
 // A text field as the page shows it: a text as it is, nothing as "", any other value as its
-// JSON (a number as its number text).
+// JSON (a number as its number text); as a spreadsheet must show it, not run it.
 std::string shown_text(const json::Value& value) {
-  if (value.is_string()) return value.as_string();
+  if (value.is_string()) return text_cell(value.as_string());
   if (value.is_null()) return "";
   std::string text;
   append_compact_json(text, value);
-  return text;
-}
-
-// A text cell that a spreadsheet would run as a formula (it starts with =, +, -, @, a tab or a
-// carriage return) is written with a leading ', which the spreadsheet shows as plain text.
-std::string text_cell(std::string text) {
-  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) text.insert(0, 1, '\'');
-  return text;
+  return text_cell(std::move(text));
 }
 
 std::string number_cell(const json::Value& value) {
@@ -139,7 +132,7 @@ DayTable days_csv(const DataSet& data, const std::string& today, const LocalDate
   for (const Day& day : days_of(data, today, local_date)) {
     const Totals totals = day_totals(*day.meals);
     const std::size_t entries = entry_count(*day.meals);
-    table.text += csv_row({day.date, number_text(totals.calories), number_text(totals.protein),
+    table.text += csv_row({text_cell(day.date), number_text(totals.calories), number_text(totals.protein),
                            number_text(totals.carbs), number_text(totals.fats),
                            number_cell(field(*day.targets, "calories")), number_cell(field(*day.targets, "protein")),
                            number_cell(field(*day.targets, "carbs")), number_cell(field(*day.targets, "fats")),
@@ -163,9 +156,8 @@ DayTable entries_csv(const DataSet& data, const std::string& today, const LocalD
       for (const json::Value& entry : entries.as_array()) {
         if (!entry.is_object()) continue;
         auto [portion, portion_count] = portion_cells(entry);
-        table.text += csv_row({day.date, text_cell(shown_text(field(meal, "name"))),
-                               text_cell(shown_text(field(entry, "name"))), number_cell(field(entry, "quantity")),
-                               text_cell(shown_text(field(entry, "unit"))),
+        table.text += csv_row({text_cell(day.date), shown_text(field(meal, "name")), shown_text(field(entry, "name")),
+                               number_cell(field(entry, "quantity")), shown_text(field(entry, "unit")),
                                number_cell(field(entry, "calories")), number_cell(field(entry, "protein")),
                                number_cell(field(entry, "carbs")), number_cell(field(entry, "fats")), std::move(portion),
                                std::move(portion_count)});

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <set>
@@ -49,6 +48,22 @@ bool reads_as_number(std::string_view text) {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// Whether one of the file's first lines (the header and a few rows) holds semicolons and no
+// comma, as a spreadsheet in a locale with a decimal comma saves its CSV (its rows then hold
+// commas only as decimal marks).
+bool separated_by_semicolons(std::string_view text) {
+  constexpr std::size_t kLinesLooked = 4;
+  std::size_t start = 0;
+  for (std::size_t line = 0; line < kLinesLooked && start < text.size(); ++line) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    const std::string_view content = text.substr(start, end - start);
+    if (content.find(';') != std::string_view::npos && content.find(',') == std::string_view::npos) return true;
+    start = text.find_first_not_of("\r\n", end);
+    if (start == std::string_view::npos) break;
+  }
+  return false;
+}
+
 struct RowReader {
   std::size_t line;
   std::vector<std::string>& faults;
@@ -69,7 +84,7 @@ struct RowReader {
             (decimal_comma ? " (write the decimal mark as a point)" : ""));
       return std::nullopt;
     }
-    const double value = std::strtod(std::string(text).c_str(), nullptr);
+    const double value = decimal_value(text);
     if (!std::isfinite(value)) {
       fault(std::string(column) + " " + quoted(text) + " is too large");
       return std::nullopt;
@@ -124,6 +139,11 @@ std::vector<std::string> food_ids(const json::Value& foods) {
 Result<json::Array, std::vector<std::string>> read_foods_csv(std::string_view text,
                                                             const std::vector<std::string>& taken_ids,
                                                             std::int64_t now_ms) {
+  if (separated_by_semicolons(text)) {
+    return Unexpected(std::vector<std::string>{
+        "line 1: the fields are separated by semicolons; save the file as CSV with commas between the fields "
+        "(and points as decimal marks)"});
+  }
   Result<std::vector<CsvRecord>, CsvFault> read = read_csv(text);
   if (!read) {
     return Unexpected(std::vector<std::string>{"line " + std::to_string(read.error().line) + ": " + read.error().reason});
@@ -151,6 +171,11 @@ Result<json::Array, std::vector<std::string>> read_foods_csv(std::string_view te
   std::vector<Row> rows;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& record = records[r];
+    // A spreadsheet's row with nothing in it (",,,,,,") is no food.
+    if (std::all_of(record.fields.begin(), record.fields.end(),
+                    [](const std::string& field) { return trimmed(field).empty(); })) {
+      continue;
+    }
     RowReader row{record.line, faults};
     if (record.fields.size() != kColumns.size()) {
       row.fault(std::to_string(record.fields.size()) + (record.fields.size() == 1 ? " field" : " fields") +
@@ -174,6 +199,7 @@ Result<json::Array, std::vector<std::string>> read_foods_csv(std::string_view te
     rows.push_back(Row{std::string(name), std::string(unit), *per, *protein, *carbs, *fats, *calories});
   }
   if (!faults.empty()) return Unexpected(std::move(faults));
+  if (rows.empty()) return Unexpected(std::vector<std::string>{"line 2: there is no food below the header"});
 
   const std::vector<std::int64_t> times = free_times(rows.size(), taken_ids, now_ms);
   json::Array foods;

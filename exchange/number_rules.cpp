@@ -1,11 +1,12 @@
 #include "exchange/number_rules.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <string_view>
 
 namespace fuelog::exchange {
@@ -13,9 +14,10 @@ namespace {
 
 constexpr double kPlainLimit = 1e21;
 
-// The page's two-decimal text of a finite x below 1e21 in magnitude. glibc's printf rounds on the
+// The page's two-decimal text of a finite x below 1e21 in magnitude. to_chars rounds on the
 // exact binary value, as the page's toFixed does, but sends exact ties to the even neighbour;
 // an exact tie (a hundredth-and-a-half) is an odd multiple of 1/8, and those are rounded here.
+// Neither it nor from_chars follows the process's locale, which GTK sets from the environment.
 std::string two_decimal_text(double x) {
   const double magnitude = std::fabs(x);
   std::array<char, 64> digits{};
@@ -27,16 +29,59 @@ std::string two_decimal_text(double x) {
     std::snprintf(digits.data(), digits.size(), "%llu.%02llu",
                   static_cast<unsigned long long>(hundredths / 100), static_cast<unsigned long long>(hundredths % 100));
   } else {
-    std::snprintf(digits.data(), digits.size(), "%.2f", magnitude);
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size() - 1, magnitude,
+                                       std::chars_format::fixed, 2);
+    *written.ptr = '\0';
   }
   return (x < 0 ? "-" : "") + std::string(digits.data());
+}
+
+// Where the first digit that is not zero stands, as the power of ten it carries plus one: 1 for
+// "5", 3 for "123.4", 0 for "0.5", -2 for "0.005e0", 401 for "1e400". Out of the double's range
+// this tells overflow (> 0) from underflow; an exponent too long to hold is held at its limit.
+long long first_digit_exponent(std::string_view text) {
+  const std::size_t e = text.find_first_of("eE");
+  const std::string_view mantissa = text.substr(0, e);
+  long long position = 0;
+  bool seen_point = false;
+  bool seen_digit = false;
+  for (const char c : mantissa) {
+    if (c == '.') {
+      seen_point = true;
+    } else if (!seen_digit && c == '0') {
+      if (seen_point) --position;
+    } else {
+      seen_digit = true;
+      if (!seen_point) ++position;
+    }
+  }
+  long long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view digits = text.substr(e + 1);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+    for (const char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
+    if (negative) exponent = -exponent;
+  }
+  return position + exponent;
 }
 
 }  // namespace
 
 double round_amount(double x) {
   if (!(std::fabs(x) < kPlainLimit)) return x;
-  return std::strtod(two_decimal_text(x).c_str(), nullptr);
+  return decimal_value(two_decimal_text(x));
+}
+
+double decimal_value(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    value = first_digit_exponent(text) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return negative ? -value : value;
 }
 
 double round_calories(double x) {

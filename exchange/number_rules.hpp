@@ -2,9 +2,10 @@
 // The page's number rules (nutrition/numberRules.ts) for the values that leave or enter the data
 // files here: day totals in the days CSV, numbers written as text, foods read from a CSV. They
 // must give the page's results to the last digit, so each follows the page's definition step by
-// step; tests/fixtures/number-and-day-rules.json holds the cases both sides check.
+// step; tests/fixtures/page-rules.json holds the cases both sides check.
 
 #include <string>
+#include <string_view>
 
 namespace fuelog::exchange {
 
@@ -20,6 +21,11 @@ double round_calories(double x);
 // 21 integer digits, exponent form beyond ("1e-7", "1.5e+21"); "0" for both zeros, "NaN",
 // "Infinity" and "-Infinity" for the values that are not finite.
 std::string number_text(double x);
+
+// The nearest double to a decimal literal (an optional sign, digits with an optional point, an
+// optional exponent), whatever the process's locale: ±infinity beyond the double's range, ±0
+// below it. The literal's form is the caller's to check.
+double decimal_value(std::string_view text);
 
 // 4 kcal per gram of protein and of carbohydrate, 9 per gram of fat, to two decimals.
 double estimate_calories(double protein, double carbs, double fats);

@@ -9,6 +9,7 @@
 #include "store/atomic_file.hpp"
 #include "store/directories.hpp"
 #include "exchange/data_files.hpp"
+#include "exchange/import_journal.hpp"
 #include "store/json/reader.hpp"
 #include "store/json/writer.hpp"
 
@@ -17,9 +18,6 @@ namespace {
 
 using store::FileSystem;
 using store::OsResult;
-
-constexpr std::string_view kPrepared = "prepared";
-constexpr std::string_view kCommitted = "committed";
 
 struct ExistingFile {
   std::string name;  // relative to the data directory
@@ -33,45 +31,8 @@ struct NewFile {
   std::optional<mode_t> mode;
 };
 
-struct Journal {
-  std::string state;
-  std::vector<std::pair<std::string, std::string>> install;  // staged, target
-  std::vector<std::string> remove;
-};
-
 std::string failure(const std::string& what, const std::error_code& error) {
   return what + ": " + store::os_error_text(error);
-}
-
-std::string folder_of(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? "" : name.substr(0, slash);
-}
-
-std::string base_name(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-std::string staged_name(const std::string& target, std::string_view suffix) {
-  const std::string folder = folder_of(target);
-  return (folder.empty() ? "" : folder + "/") + "." + base_name(target) + ".import-" + std::string(suffix);
-}
-
-// Only the data files: a journal that names anything else is not acted on.
-bool is_data_file_name(const std::string& name) {
-  if (name == kFoodsFile.name || name == kMealsFile.name || name == kTargetsFile.name) return true;
-  const std::string prefix = std::string(kHistoryFolder) + "/";
-  return name.starts_with(prefix) && is_month_file_name(std::string_view(name).substr(prefix.size()));
-}
-
-bool is_staged_name_of(const std::string& staged, const std::string& target) {
-  const std::string prefix = staged_name(target, "");
-  if (!staged.starts_with(prefix) || staged.size() == prefix.size()) return false;
-  for (const char c : std::string_view(staged).substr(prefix.size())) {
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '-')) return false;
-  }
-  return true;
 }
 
 // Writes a new file, flushed with its bits; without a mode it keeps what creation gives (0666
@@ -97,51 +58,6 @@ bool holds_no_day(const ExistingFile& month) {
   const auto days = members->find(kHistoryKey);
   return days == members->end() || holds_nothing(days->second) ||
          (days->second.is_array() && days->second.as_array().empty());
-}
-
-std::string journal_text(const Journal& journal) {
-  json::Array install;
-  for (const auto& [staged, target] : journal.install) {
-    install.emplace_back(json::Object{{"staged", staged}, {"target", target}});
-  }
-  json::Array remove;
-  for (const std::string& name : journal.remove) remove.emplace_back(name);
-  return json::write_document(
-      json::Object{{"install", std::move(install)}, {"remove", std::move(remove)}, {"state", journal.state}});
-}
-
-Result<Journal> parse_journal(std::string_view text) {
-  const auto parsed = json::parse_object(text);
-  const auto refused = [] { return Unexpected(std::string("it does not hold an import's journal")); };
-  if (!parsed) return refused();
-  const auto state = parsed->find("state");
-  const auto install = parsed->find("install");
-  const auto remove = parsed->find("remove");
-  if (state == parsed->end() || install == parsed->end() || remove == parsed->end() || !state->second.is_string() ||
-      !install->second.is_array() || !remove->second.is_array()) {
-    return refused();
-  }
-  Journal journal{state->second.as_string(), {}, {}};
-  if (journal.state != kPrepared && journal.state != kCommitted) return refused();
-  for (const json::Value& step : install->second.as_array()) {
-    if (!step.is_object()) return refused();
-    const auto staged = step.as_object().find("staged");
-    const auto target = step.as_object().find("target");
-    if (staged == step.as_object().end() || target == step.as_object().end() || !staged->second.is_string() ||
-        !target->second.is_string() || !is_data_file_name(target->second.as_string()) ||
-        !is_staged_name_of(staged->second.as_string(), target->second.as_string())) {
-      return refused();
-    }
-    journal.install.emplace_back(staged->second.as_string(), target->second.as_string());
-  }
-  for (const json::Value& name : remove->second.as_array()) {
-    if (!name.is_string() || !name.as_string().starts_with(std::string(kHistoryFolder) + "/") ||
-        !is_data_file_name(name.as_string())) {
-      return refused();
-    }
-    journal.remove.push_back(name.as_string());
-  }
-  return journal;
 }
 
 class Replacement {
@@ -230,12 +146,9 @@ public:
   }
 
   Result<void> write_journal(const Journal& journal) {
-    const OsResult<store::Replaced> written =
+    const OsResult<void> written =
         store::replace_file(fs_, path(std::string(kImportJournalName)), journal_text(journal), std::nullopt);
     if (!written) return Unexpected(failure("the journal cannot be written", written.error()));
-    if (!written->directory_flush) {
-      return Unexpected(failure("the data directory cannot be flushed", written->directory_flush.error()));
-    }
     return {};
   }
 
@@ -302,6 +215,18 @@ public:
   }
 
   // Journal files that a crash left half-written.
+  // The hidden copies that a crash in an import's first step left: never made visible, so never
+  // the only copy of anything.
+  void remove_unfinished_import_folders() {
+    const OsResult<std::vector<store::DirectoryEntry>> entries = fs_.list_directory(path("backups"));
+    if (!entries) return;
+    for (const store::DirectoryEntry& entry : *entries) {
+      if (entry.kind == store::FileKind::directory && entry.name.starts_with(".import-")) {
+        (void)store::remove_tree(fs_, path("backups/" + entry.name));
+      }
+    }
+  }
+
   void remove_journal_temporaries() {
     const OsResult<std::vector<store::DirectoryEntry>> entries = fs_.list_directory(directory_);
     if (!entries) return;
@@ -434,10 +359,18 @@ bool import_under_way(FileSystem& file_system, const std::string& data_directory
   return journal || !store::failed_with(journal, ENOENT);
 }
 
+bool import_decided(FileSystem& file_system, const std::string& data_directory) {
+  const OsResult<store::FileContents> text = file_system.read_file(data_directory + "/" + std::string(kImportJournalName));
+  if (!text) return false;
+  const Result<Journal> journal = parse_journal(text->bytes);
+  return journal && journal->state == kCommitted;
+}
+
 Result<std::optional<std::string>> finish_interrupted_import(FileSystem& file_system,
                                                              const std::string& data_directory) {
   Replacement replacement(file_system, data_directory);
   replacement.remove_journal_temporaries();
+  replacement.remove_unfinished_import_folders();
   const std::string journal_path = replacement.path(std::string(kImportJournalName));
   const OsResult<store::FileContents> text = file_system.read_file(journal_path);
   if (!text) {

@@ -18,7 +18,7 @@
 //
 // After a crash, finish_interrupted_import (run at start, before any store file is read) undoes
 // a prepared import (removes its hidden new files) and completes a committed one (renames those
-// still waiting, removes what is to go). Both are repeatable, so a crash while recovering is
+// still waiting, removes what is to go); hidden import folders of step 1 are removed. Both are repeatable, so a crash while recovering is
 // recovered from the same way. A file whose new bytes equal its old ones is left untouched, a
 // missing file that is to hold what a first start writes stays missing, and a month file that
 // holds no day stays, so importing the backup just exported changes no data file.
@@ -30,14 +30,15 @@
 
 #include "exchange/data_set.hpp"
 #include "store/file_system.hpp"
+#include "store/store_service.hpp"
 #include "util/result.hpp"
 
 namespace fuelog::exchange {
 
 inline constexpr std::string_view kImportJournalName = "import-journal.json";
 
-// No data file may grow beyond what the store accepts for one file (store_service.hpp).
-inline constexpr std::size_t kLargestDataFileBytes = std::size_t{64} * 1024 * 1024;
+// No data file may grow beyond what the store accepts for one file.
+inline constexpr std::size_t kLargestDataFileBytes = store::kLargestStoreFileBytes;
 
 struct ReplacedFiles {
   // Where the files as they were went: "backups/import-20261216T083000Z", relative to the data
@@ -58,5 +59,9 @@ Result<std::optional<std::string>> finish_interrupted_import(store::FileSystem& 
 
 // Whether an import is under way or was interrupted in the data directory.
 bool import_under_way(store::FileSystem& file_system, const std::string& data_directory);
+
+// Whether an import is decided (its journal committed) but not yet wholly in place: the data
+// files are then part the old, part the new ones until finish_interrupted_import completes it.
+bool import_decided(store::FileSystem& file_system, const std::string& data_directory);
 
 }  // namespace fuelog::exchange

@@ -7,6 +7,7 @@
 
 #include "exchange/data_files.hpp"
 #include "exchange/data_set.hpp"
+#include "exchange/replace_data_files.hpp"
 #include "host/core/identity.hpp"
 #include "host/core/import_question.hpp"
 #include "host/post_to_main.hpp"
@@ -184,7 +185,16 @@ void ExchangeMenu::replace_with_backup(const std::string& path, const exchange::
   store::PosixFileSystem file_system;
   const Result<std::string> done =
       import_backup(file_system, *directory, backup, path, std::chrono::system_clock::now());
-  // Reloaded either way: after a failure the files are what they were, and the page reads them.
+  if (!done && exchange::import_decided(file_system, *directory)) {
+    // The files are part old, part new until the next start completes the import, before it
+    // reads anything. The page must neither read them nor save over them, so the commands stay
+    // refused and the program ends once this is read: no change made meanwhile could be kept.
+    return show_error("The backup is imported only in part",
+                      sentence(done.error()) + " Fuelog quits now; start it again to complete the import.",
+                      [](int) { g_application_quit(g_application_get_default()); });
+  }
+  // Reloaded either way: after any other failure the files are what they were, and the page
+  // reads them.
   if (window != nullptr) window->reload_page();
   if (!done) return show_error(title, sentence(done.error()));
   tell(*done);
@@ -217,7 +227,8 @@ void ExchangeMenu::tell(const std::string& text) {
   if (MainWindow* window = window_()) window->tell_in_page(text);
 }
 
-void ExchangeMenu::show_error(const std::string& heading, const std::string& text) {
+void ExchangeMenu::show_error(const std::string& heading, const std::string& text,
+                              std::function<void(int button)> answered) {
   g_info("%s: %s: %s", title_.c_str(), heading.c_str(), text.c_str());
   Message message;
   message.kind = Message::Kind::error;
@@ -226,7 +237,7 @@ void ExchangeMenu::show_error(const std::string& heading, const std::string& tex
   message.heading = heading;
   message.detail = text;
   message.buttons = {"_Close"};
-  show_message(std::move(message), nullptr);
+  show_message(std::move(message), std::move(answered));
 }
 
 void ExchangeMenu::show_message(Message message, std::function<void(int button)> answered) {

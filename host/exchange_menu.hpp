@@ -48,7 +48,9 @@ private:
   void replace_with_backup(const std::string& path, const exchange::Backup& backup);
   void add_foods(const std::string& path);
   void tell(const std::string& text);
-  void show_error(const std::string& heading, const std::string& text);
+  // `answered`, when given, runs once the message is closed, however it is.
+  void show_error(const std::string& heading, const std::string& text,
+                  std::function<void(int button)> answered = nullptr);
   void show_message(Message message, std::function<void(int button)> answered);
   std::optional<std::string> data_directory_or_tell(const std::string& title);
 

@@ -52,6 +52,11 @@ export function timeOfAdding(entryId: string): number | null {
  * the date of `endedAt`, the moment the day is ended.
  */
 export function dateOfDay(meals: readonly Meal[], endedAt: number): CalendarDate {
+  return dateOfEntries(meals) ?? localDateOf(endedAt) ?? '1970-01-01';
+}
+
+/** The date that the entries' times of adding give the day (dateOfDay); null when none tells one. */
+export function dateOfEntries(meals: readonly Meal[]): CalendarDate | null {
   const counts = new Map<CalendarDate, number>();
   for (const meal of meals) {
     for (const entry of meal.foods) {
@@ -68,7 +73,7 @@ export function dateOfDay(meals: readonly Meal[], endedAt: number): CalendarDate
       most = count;
     }
   }
-  return chosen ?? localDateOf(endedAt) ?? '1970-01-01';
+  return chosen;
 }
 
 export function hasEntries(meals: readonly Meal[]): boolean {

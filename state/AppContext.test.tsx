@@ -388,6 +388,21 @@ describe('Reset Day and the diary', () => {
     expect(bridge.fileValue('history/2026-03.json', 'days')).toEqual([record]);
   });
 
+  test('a cut Reset Day whose entries tell no time is found in the month it was reset in, though the start is a month later', async () => {
+    // Entries of a hand edit or an older file: the record took the date of the reset.
+    const ended = day([entry('hand-made', 'Oats')], [], [], []);
+    const now = new Date();
+    const resetAt = new Date(now.getFullYear(), now.getMonth() - 1, 28, 21);
+    const date = localDate(resetAt.getTime());
+    const record = { date, endedAt: resetAt.toISOString(), meals: ended, targets: DEFAULT_TARGETS };
+    const file = `history/${date.slice(0, 7)}.json`;
+    const { bridge, result } = await startWith(ended, { files: { 'meals.json': { meals: ended }, [file]: { days: [record] } } });
+    await waitFor(() => expect(result.current.meals).toEqual(day([], [], [], [])));
+    await settle();
+    expect(info).toHaveBeenCalledWith('Finished a Reset Day that was cut short; the day is in History:', date);
+    expect(bridge.fileValue(file, 'days')).toEqual([record]);
+  });
+
   test('today\'s meals stay when the month of their date holds no record of exactly them', async () => {
     const today = day([timed('Oats', 14)], [timed('Stew', 14)], [], []);
     const other = { date: '2026-03-14', endedAt: '2026-03-14T21:00:00.000Z', meals: day([timed('Oats', 14)], [], [], []) };

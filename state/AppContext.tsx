@@ -8,7 +8,7 @@
  */
 import { createContext, useContext, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from 'react';
 import type { ReactNode, RefObject } from 'react';
-import { dateOfDay, hasEntries, newDayRecord } from '../nutrition/dayRecord';
+import { hasEntries, newDayRecord } from '../nutrition/dayRecord';
 import type { DayRecord } from '../nutrition/dayRecord';
 import type { Food, MacroTargets, Meal, MealEntry } from '../nutrition/records';
 import {
@@ -202,8 +202,8 @@ async function loadStoredState(dispatch: (action: AppAction) => void, diary: Dia
  * was added since the start stays.
  */
 async function finishCutReset(dispatch: (action: AppAction) => void, diary: Diary, meals: StoredMeal[]): Promise<void> {
-  const date = dateOfDay(meals, Date.now());
-  if (!(await diary.holdsDay(meals, date))) return;
+  const date = await diary.dateOfEndedDay(meals, Date.now());
+  if (date === null) return;
   console.info('Finished a Reset Day that was cut short; the day is in History:', date);
   dispatch({ type: 'archivedEntriesLeft', meals });
 }

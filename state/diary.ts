@@ -10,6 +10,7 @@
  */
 import { monthOf } from '../nutrition/calendarDates';
 import type { CalendarDate, CalendarMonth } from '../nutrition/calendarDates';
+import { dateOfDay, dateOfEntries } from '../nutrition/dayRecord';
 import type { DayRecord } from '../nutrition/dayRecord';
 import type { Meal, MealEntry } from '../nutrition/records';
 import { listHistoryMonths, loadHistoryMonth, saveHistoryMonth } from '../nutrition/storage';
@@ -189,13 +190,31 @@ export class Diary {
   }
 
   /**
-   * Whether the month of `date` holds a record of exactly these meals (as stored): the sign of a
-   * Reset Day cut short between its two saves, when they are today's meals as loaded.
+   * The date of the record of exactly these meals (as stored) in the month file that Reset Day
+   * would have added them to, or null when it holds none: the sign of a Reset Day cut short
+   * between its two saves, when they are today's meals as loaded. Entries that tell their times
+   * of adding give that month whenever the day was ended. A day whose entries tell none was dated
+   * by the moment of its reset, which is known only to the record: that reset was the last one
+   * (the meals were never emptied after it), so its month is the newest with a file up to `now`'s.
    */
-  async holdsDay(meals: readonly Meal[], date: CalendarDate): Promise<boolean> {
-    const month = monthOf(date);
+  async dateOfEndedDay(meals: readonly Meal[], now: number): Promise<CalendarDate | null> {
+    let month: CalendarMonth;
+    const dated = dateOfEntries(meals);
+    if (dated !== null) {
+      month = monthOf(dated);
+    } else {
+      await this.listMonths();
+      const current = monthOf(dateOfDay(meals, now));
+      const newest = (this.view.months ?? []).find((listed) => listed <= current);
+      if (newest === undefined) return null;
+      month = newest;
+    }
     await this.readMonth(month);
-    return findSameDay(this.stored.get(month), { meals: storedForm(meals.map(({ name, foods }) => ({ name, foods }))) }) !== -1;
+    const stored = this.stored.get(month);
+    const found = findSameDay(stored, { meals: storedForm(meals.map(({ name, foods }) => ({ name, foods }))) });
+    if (found === -1) return null;
+    const record = (stored as Record<string, unknown>[])[found];
+    return typeof record.date === 'string' ? record.date : month;
   }
 
   /** The month's value as stored: read first when this run has not read it yet. */

@@ -53,7 +53,7 @@ bool is_temporary_of(std::string_view entry_name, std::string_view file_name) {
   return true;
 }
 
-OsResult<Replaced> replace_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
+OsResult<void> replace_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
                                 std::optional<mode_t> mode) {
   const std::string directory = parent_directory(path).value_or("/");
   std::string temporary_path;
@@ -73,7 +73,7 @@ OsResult<Replaced> replace_file(FileSystem& file_system, const std::string& path
     return Unexpected(written.error());
   }
   // The rename is durable only once the directory entry is on disk.
-  return Replaced{file_system.sync_directory(directory)};
+  return file_system.sync_directory(directory);
 }
 
 OsResult<void> create_file_exclusively(FileSystem& file_system, const std::string& path, std::string_view bytes,

@@ -19,16 +19,13 @@ namespace fuelog::store {
 std::string temporary_name_prefix(std::string_view file_name);
 bool is_temporary_of(std::string_view entry_name, std::string_view file_name);
 
-// The target holds the new bytes; when the directory could not be flushed after the rename,
-// its new entry may not survive a power loss.
-struct Replaced {
-  OsResult<void> directory_flush;
-};
-
-// Replaces or creates the file at `path` (whose directory exists) with `bytes`; on failure the
-// target is as it was. `mode` gives the new file's permission bits; without it the file keeps
-// what creation gave it (0666 narrowed by the file-creation mask).
-OsResult<Replaced> replace_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
+// Replaces or creates the file at `path` (whose directory exists) with `bytes`, and flushes its
+// folder. `mode` gives the new file's permission bits; without it the file keeps what creation
+// gave it (0666 narrowed by the file-creation mask). A failure before the rename leaves the target
+// as it was. When only the folder's flush fails, the target holds the new bytes but a power cut
+// can still bring the old file back, so that is a failure as well: nothing counts as written
+// before it is on the disk.
+OsResult<void> replace_file(FileSystem& file_system, const std::string& path, std::string_view bytes,
                                 std::optional<mode_t> mode);
 
 // Writes `bytes` as a new file named `path`, flushed, with permission bits `mode` (without it,

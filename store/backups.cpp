@@ -81,13 +81,9 @@ void back_up(FileSystem& file_system, const BackupPlace& place, const std::strin
   }
   const OsResult<void> made = make_directories(file_system, *parent_directory(copy));
   if (!made) return failed("creating the folder", made.error());
-  const OsResult<Replaced> replaced = replace_file(file_system, copy, contents->bytes, contents->mode);
+  const OsResult<void> replaced = replace_file(file_system, copy, contents->bytes, contents->mode);
   if (!replaced) return failed("writing", replaced.error());
   log(LogLevel::info, "backed up " + source + " as " + copy);
-  if (!replaced->directory_flush) {
-    log(LogLevel::warning,
-        "the folder of " + copy + " could not be flushed: " + os_error_text(replaced->directory_flush.error()));
-  }
   remove_old_days(file_system, place.directory, day, log);
 }
 

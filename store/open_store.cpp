@@ -24,6 +24,7 @@ OpenStore::OpenStore(std::string path, LoadedStoreFile loaded, std::optional<Bac
       written_bytes_(3),  // the braces and the last line feed
       found_(loaded.found),
       kept_aside_(loaded.kept_aside),
+      file_holds_contents_(loaded.file_holds_contents),
       timer_(std::move(timer)) {
   for (const auto& [key, value] : contents_) {
     const std::size_t bytes = member_bytes(key, value);
@@ -61,6 +62,8 @@ Result<void> OpenStore::set(const std::string& key, json::Value value) {
       return Unexpected("the value of " + key + " is too large: the store file " + path_ +
                         " would exceed its limit of " + std::to_string(settings_.max_file_bytes) + " bytes");
     }
+    const auto old_value = contents_.find(key);
+    if (old_value == contents_.end() || !(old_value->second == value)) file_holds_contents_ = false;
     contents_.insert_or_assign(key, std::move(value));
     member_bytes_.insert_or_assign(key, new_member);
     if (written.text) {
@@ -80,14 +83,14 @@ Result<void> OpenStore::set(const std::string& key, json::Value value) {
   return {};
 }
 
-Result<void> OpenStore::save() {
+Result<void> OpenStore::save(Unchanged unchanged) {
   end_pending_save();
-  return write_file();
+  return write_file(unchanged);
 }
 
-void OpenStore::save_logging_failure() {
+bool OpenStore::save_logging_failure(Unchanged unchanged) {
   end_pending_save();
-  write_file_logging_failure();
+  return write_file_logging_failure(unchanged);
 }
 
 Result<std::string> OpenStore::keep_copy(const std::string& key, json::Value value) {
@@ -114,7 +117,7 @@ void OpenStore::finish() {
     ++generation_;
     timer_->cancel();
   }
-  if (was_pending) write_file_logging_failure();
+  if (was_pending) write_file_logging_failure(Unchanged::left_alone);
 }
 
 void OpenStore::on_autosave_due(std::uint64_t generation) {
@@ -123,7 +126,7 @@ void OpenStore::on_autosave_due(std::uint64_t generation) {
     if (!save_pending_ || generation != generation_) return;
     save_pending_ = false;
   }
-  write_file_logging_failure();
+  write_file_logging_failure(Unchanged::left_alone);
 }
 
 bool OpenStore::end_pending_save() {
@@ -137,8 +140,10 @@ bool OpenStore::end_pending_save() {
   return was_pending;
 }
 
-Result<void> OpenStore::write_file() {
+Result<void> OpenStore::write_file(Unchanged unchanged, bool* wrote) {
   const std::lock_guard lock(contents_mutex_);
+  if (unchanged == Unchanged::left_alone && file_holds_contents_) return {};
+  if (wrote != nullptr) *wrote = true;
   const std::string bytes = json::write_document(contents_, written_members_);
   const auto now = settings_.clock();
   Result<void> saved = save_store_file(
@@ -147,6 +152,7 @@ Result<void> OpenStore::write_file() {
   if (saved) {
     found_ = FoundFile::usable;
     kept_aside_ = false;
+    file_holds_contents_ = true;
   }
   if (settings_.on_save && (!saved || failing_)) {
     settings_.on_save(saved ? SaveNotice{path_, std::nullopt} : SaveNotice{path_, saved.error()});
@@ -155,10 +161,12 @@ Result<void> OpenStore::write_file() {
   return saved;
 }
 
-void OpenStore::write_file_logging_failure() {
-  if (const Result<void> saved = write_file(); !saved) {
+bool OpenStore::write_file_logging_failure(Unchanged unchanged) {
+  bool wrote = false;
+  if (const Result<void> saved = write_file(unchanged, &wrote); !saved) {
     settings_.log(LogLevel::error, "failed to save store " + path_ + " with error " + saved.error());
   }
+  return wrote;
 }
 
 Result<Replacing> OpenStore::before_replacing(const std::string& target, std::chrono::system_clock::time_point now) {

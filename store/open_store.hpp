@@ -57,10 +57,15 @@ public:
   // file larger than the limit is refused, and the store stays as it was.
   Result<void> set(const std::string& key, json::Value value);
 
-  // Ends a pending automatic save without it writing, then writes the file.
-  Result<void> save();
-  // The same for a save nobody waits for (the exit save): a failure is logged.
-  void save_logging_failure();
+  // Ends a pending automatic save without it writing, then writes the file: always when asked
+  // by the command, and otherwise (before an export or an import, at the exit) only when a set
+  // has changed the store since its file was read or last written. A store that was only read
+  // then writes nothing and makes no backup.
+  enum class Unchanged { written, left_alone };
+  Result<void> save(Unchanged unchanged = Unchanged::written);
+  // The same for a save nobody waits for (the exit save): a failure is logged. Answers whether
+  // it wrote the file (or tried to).
+  bool save_logging_failure(Unchanged unchanged);
 
   // Writes a new file beside the store's that holds `value` under `key`, named as the store
   // names its kept-aside copies, and answers its path. The store itself does not change.
@@ -73,9 +78,10 @@ private:
   void on_autosave_due(std::uint64_t generation);
   // True when a save was pending.
   bool end_pending_save();
-  Result<void> write_file();
+  Result<void> write_file(Unchanged unchanged, bool* wrote = nullptr);
   // For the saves that nobody waits for: the automatic one and the one at the service's end.
-  void write_file_logging_failure();
+  // Answers whether it wrote the file (or tried to).
+  bool write_file_logging_failure(Unchanged unchanged);
   // Keeps the unusable file aside, or backs up the file once a day, and says how the save puts
   // its file in place; under the contents lock.
   Result<Replacing> before_replacing(const std::string& target, std::chrono::system_clock::time_point now);
@@ -95,6 +101,9 @@ private:
   // gets no backup.
   FoundFile found_;
   bool kept_aside_;
+  // The file holds what contents_ holds: it was read so, or written since, and no set has
+  // changed a value after that.
+  bool file_holds_contents_;
   // The last save of the file failed, and the user was told so.
   bool failing_ = false;
   std::string backed_up_day_;

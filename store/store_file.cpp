@@ -66,19 +66,26 @@ OsResult<std::string> at_free_kept_aside_name(const std::string& path, std::chro
 }
 
 // A kept copy's name is on disk once its folder has been flushed: before the replacing rename is,
-// and before the copy's path is answered. A folder that cannot be flushed is told in the log, as
-// after a save.
-void flush_folder_of(FileSystem& file_system, const std::string& path, const Logger& log) {
+// and before the copy's path is answered. A folder that cannot be flushed fails the step, as it
+// fails a save.
+Result<void> flush_folder_of(FileSystem& file_system, const std::string& path) {
   const std::string directory = parent_directory(path).value_or(".");
-  if (const OsResult<void> flushed = file_system.sync_directory(directory); !flushed) {
-    log(LogLevel::warning, "the folder of " + path + " could not be flushed: " + os_error_text(flushed.error()));
-  }
+  if (const OsResult<void> flushed = file_system.sync_directory(directory); !flushed) return failure(flushed.error());
+  return {};
+}
+
+// The name under which the new file waits while the unreadable one is moved aside, where names
+// cannot be swapped.
+std::string waiting_path(const std::string& target) {
+  return *parent_directory(target) + "/." + std::string(file_name(target)) + ".waiting";
 }
 
 // Puts a new file holding `bytes` in place of the unreadable one at `target` without reading it
 // and without a moment at which the name is empty: the new file is written under a kept-aside
-// name, then the two names are swapped. Where the file system cannot swap names, the unreadable
-// file is moved aside first and the new one written after it.
+// name, then the two names are swapped. Where the file system cannot swap names, the new file
+// waits whole on disk under a name of its own before the unreadable one is moved aside and it
+// takes its place; should a crash leave the name empty in between, the next opening puts it
+// there (finish_waiting_replacement).
 Result<void> replace_by_exchange(FileSystem& file_system, const std::string& target, std::string_view bytes,
                                  std::chrono::system_clock::time_point now, const Logger& log) {
   const std::string directory = *parent_directory(target);
@@ -93,21 +100,30 @@ Result<void> replace_by_exchange(FileSystem& file_system, const std::string& tar
   const OsResult<void> exchanged = file_system.exchange(*swapped, target);
   if (exchanged) {
     log(LogLevel::warning, "moved the unreadable store file " + target + " aside as " + *swapped);
-    flush_folder_of(file_system, target, log);
-    return {};
+    return flush_folder_of(file_system, target);
   }
   (void)file_system.remove(*swapped);
   if (!failed_with(exchanged, EINVAL)) return cannot_move(exchanged.error());
 
+  const std::string waiting = waiting_path(target);
+  (void)file_system.remove(waiting);  // left by a save that failed
+  if (const OsResult<void> made = create_file_exclusively(file_system, waiting, bytes, std::nullopt); !made) {
+    return failure(made.error());
+  }
+  // Its name on disk before the unreadable file's is gone.
+  if (Result<void> flushed = flush_folder_of(file_system, waiting); !flushed) {
+    (void)file_system.remove(waiting);
+    return flushed;
+  }
   const OsResult<std::string> moved = at_free_kept_aside_name(
       target, now, [&](const std::string& name) { return file_system.rename_no_replace(target, name); });
-  if (!moved) return cannot_move(moved.error());
+  if (!moved) {
+    (void)file_system.remove(waiting);
+    return cannot_move(moved.error());
+  }
   log(LogLevel::warning, "moved the unreadable store file " + target + " aside as " + *moved);
-  // On disk before the new file is: a crash must not bring back the old name over the new file.
-  if (const OsResult<void> flushed = file_system.sync_directory(directory); !flushed) return failure(flushed.error());
-  const OsResult<Replaced> replaced = replace_file(file_system, target, bytes, std::nullopt);
-  if (!replaced) return failure(replaced.error());
-  return {};
+  if (const OsResult<void> renamed = file_system.rename(waiting, target); !renamed) return failure(renamed.error());
+  return flush_folder_of(file_system, target);
 }
 
 }  // namespace
@@ -117,7 +133,9 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
                                 std::chrono::system_clock::time_point now, const Logger& log) {
   LoadedStoreFile loaded;
   const OsResult<FileContents> file = file_system.read_file(path);
-  if (failed_with(file, ENOENT)) {
+  // ENOTDIR: a file stands where a folder above it should be, so nothing is there to keep
+  // either, and the save fails with the system's own text.
+  if (failed_with(file, ENOENT) || failed_with(file, ENOTDIR)) {
     log(LogLevel::info, "store file " + path + " does not exist yet; the store starts empty");
     return loaded;
   }
@@ -129,6 +147,7 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
     auto parsed = json::parse_object(file->bytes);
     if (parsed) {
       loaded.contents = *std::move(parsed);
+      loaded.file_holds_contents = true;
       return loaded;
     }
     reason = parsed.error().describe();
@@ -179,6 +198,20 @@ Result<std::vector<std::string>> list_store_files(FileSystem& file_system, const
   return names;
 }
 
+void finish_waiting_replacement(const std::string& path, FileSystem& file_system, const Logger& log) {
+  if (!parent_directory(path)) return;
+  const std::string waiting = waiting_path(path);
+  if (failed_with(file_system.link_status(waiting), ENOENT)) return;
+  if (!failed_with(file_system.link_status(path), ENOENT)) {
+    // The unreadable file was never moved: the save that wrote this did not happen.
+    if (file_system.remove(waiting)) log(LogLevel::info, "removed " + waiting + ", left by a save that did not finish");
+    return;
+  }
+  if (!file_system.rename(waiting, path)) return;
+  (void)file_system.sync_directory(*parent_directory(path));
+  log(LogLevel::warning, "put " + waiting + " in place as " + path + ": a crash cut short the save that replaced an unreadable file");
+}
+
 void remove_stale_temporaries(const std::string& path, FileSystem& file_system, const Logger& log) {
   const auto directory = parent_directory(path);
   if (!directory) return;
@@ -212,7 +245,7 @@ Result<std::optional<std::string>> keep_aside(FileSystem& file_system, const std
   });
   if (failed_with(kept, ENOENT)) return std::nullopt;  // gone since it was read: nothing to keep
   if (!kept) return failure(kept.error());
-  flush_folder_of(file_system, *kept, log);
+  if (Result<void> flushed = flush_folder_of(file_system, *kept); !flushed) return Unexpected(std::move(flushed).error());
   log(LogLevel::warning, std::string("kept the ") + (found == FoundFile::unreadable ? "unreadable" : "unparsable") +
                              " store file " + path + " as " + *kept);
   return *kept;
@@ -224,7 +257,7 @@ Result<std::string> write_kept_copy(FileSystem& file_system, const std::string& 
     return create_file_exclusively(file_system, copy, bytes, std::nullopt);
   });
   if (!kept) return failure(kept.error());
-  flush_folder_of(file_system, *kept, log);
+  if (Result<void> flushed = flush_folder_of(file_system, *kept); !flushed) return Unexpected(std::move(flushed).error());
   log(LogLevel::info, "kept a copy of a value of store " + path + " as " + *kept);
   return *kept;
 }
@@ -248,15 +281,9 @@ Result<void> save_store_file(FileSystem& file_system, const std::string& path, s
     way = *ready;
   }
   if (way == Replacing::by_exchange) return replace_by_exchange(file_system, target->path, bytes, now, log);
-  const OsResult<Replaced> replaced =
+  const OsResult<void> replaced =
       replace_file(file_system, target->path, bytes, way == Replacing::keeping_its_bits ? target->keep_mode : std::nullopt);
   if (!replaced) return failure(replaced.error());
-  if (!replaced->directory_flush) {
-    // The file holds the new bytes and the program goes on with them; only a power loss before
-    // the system writes the folder out could bring the old file back.
-    log(LogLevel::warning, "saved store " + path + ", but its folder could not be flushed: " +
-                               os_error_text(replaced->directory_flush.error()));
-  }
   return {};
 }
 

@@ -35,6 +35,8 @@ struct LoadedStoreFile {
   FoundFile found = FoundFile::usable;
   // An unusable file has been kept aside already.
   bool kept_aside = false;
+  // The file parsed, so that it holds what the store holds (in its own layout, perhaps).
+  bool file_holds_contents = false;
   // What opening learnt when a backup stood in for the file.
   std::optional<RecoveryNotice> recovery;
 };
@@ -50,6 +52,11 @@ LoadedStoreFile load_store_file(FileSystem& file_system, const std::string& path
 // are not hidden (temporary files are), of regular files or of links to them. An empty list
 // when there is no such directory.
 Result<std::vector<std::string>> list_store_files(FileSystem& file_system, const std::string& directory);
+
+// Completes a save cut short after an unreadable file was moved aside and before the new one,
+// waiting beside it, took its name (on a file system that cannot swap two names); removes the
+// waiting file where the unreadable one was never moved. Before the file is read.
+void finish_waiting_replacement(const std::string& path, FileSystem& file_system, const Logger& log);
 
 // Removes temporary files that earlier saves of this store left behind.
 void remove_stale_temporaries(const std::string& path, FileSystem& file_system, const Logger& log);

@@ -2,6 +2,7 @@
 
 
 #include <condition_variable>
+#include <future>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -211,6 +212,7 @@ struct StoreService::Impl {
 
     if (const auto open = ids_by_path.find(*path); open != ids_by_path.end()) return open->second;
 
+    finish_waiting_replacement(*path, *file_system, options.logger);
     remove_stale_temporaries(*path, *file_system, options.logger);
     std::optional<BackupPlace> backups = backup_place(*path, data_directory);
     LoadedStoreFile loaded = load_store_file(*file_system, *path, backups, settings.clock(), options.logger);
@@ -280,19 +282,33 @@ void StoreService::submit(StoreCommand command, std::string arguments_json, Answ
   });
 }
 
+CommandAnswer StoreService::call(StoreCommand command, std::string arguments_json) {
+  std::promise<CommandAnswer> answered;
+  std::future<CommandAnswer> answer = answered.get_future();
+  submit(command, std::move(arguments_json), [&answered](CommandAnswer result) { answered.set_value(std::move(result)); });
+  return answer.get();
+}
+
 void StoreService::save_all_on_exit() {
   // A set that the page sent just before the end may still wait for a worker; it belongs in
   // the file.
   impl_->wait_for_submitted_commands();
   // A copy of the registry, so that no store's lock is awaited while the registry is held.
-  for (const auto& [id, store] : impl_->registry_snapshot()) store->save_logging_failure();
+  const auto stores = impl_->registry_snapshot();
+  std::size_t written = 0;
+  for (const auto& [id, store] : stores) {
+    if (store->save_logging_failure(OpenStore::Unchanged::left_alone)) ++written;
+  }
+  impl_->options.logger(LogLevel::info, "the exit save wrote " + std::to_string(written) + " of " +
+                                            std::to_string(stores.size()) +
+                                            " open stores; the others hold what their files hold");
 }
 
 Result<void> StoreService::save_all() {
   impl_->wait_for_submitted_commands();
   Result<void> outcome;
   for (const auto& [id, store] : impl_->registry_snapshot()) {
-    Result<void> saved = store->save();
+    Result<void> saved = store->save(OpenStore::Unchanged::left_alone);
     if (!saved && outcome) outcome = Unexpected(store->path() + ": " + std::move(saved).error());
   }
   return outcome;
@@ -305,7 +321,7 @@ Result<void> StoreService::save_and_close(const std::function<bool(const std::st
     if (matches(store->path())) closing.emplace_back(id, std::move(store));
   }
   for (const auto& [id, store] : closing) {
-    Result<void> saved = store->save();
+    Result<void> saved = store->save(OpenStore::Unchanged::left_alone);
     if (!saved) return Unexpected(store->path() + ": " + std::move(saved).error());
   }
   {

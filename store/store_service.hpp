@@ -27,6 +27,10 @@ namespace fuelog::store {
 // sees.
 using CommandAnswer = Result<std::string>;
 
+// The largest store file: the writer indents every nesting level, so a small value can make a
+// file too large to write, and then every save of its store would fail.
+inline constexpr std::size_t kLargestStoreFileBytes = std::size_t{64} * 1024 * 1024;
+
 using AnswerCallback = std::function<void(CommandAnswer)>;
 
 struct ServiceOptions {
@@ -34,10 +38,8 @@ struct ServiceOptions {
   DataDirectoryResolver data_directory;
   std::chrono::milliseconds autosave_delay{100};
   unsigned worker_threads = 2;
-  // A set that would make a store file larger than this is refused: the writer indents every
-  // nesting level, so a small value can make a file too large to write, and then every save
-  // of its store would fail.
-  std::size_t max_file_bytes = std::size_t{64} * 1024 * 1024;
+  // A set that would make a store file larger than this is refused.
+  std::size_t max_file_bytes = kLargestStoreFileBytes;
   // Diagnostics (files missing, unreadable, kept aside or recovered; backups; failed saves).
   // Without one they are dropped.
   Logger logger;
@@ -69,6 +71,9 @@ public:
   // has true or false, get [value, exists], set and save null, keepCopy the copy's path, list
   // the sorted names of the store files in a folder of the data directory.
   void submit(StoreCommand command, std::string arguments_json, AnswerCallback done);
+  // The same, waiting for the answer: for callers off the window's thread (a command-line job,
+  // a job of the File menu, the crash explorer).
+  CommandAnswer call(StoreCommand command, std::string arguments_json);
 
   // Waits for the commands submitted so far, then saves every open store once, one after
   // another; failures are logged and the next store is saved. Called on the main thread when

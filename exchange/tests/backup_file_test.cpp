@@ -109,18 +109,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"not_json", "day,calories\r\n2026-12-16,1918\r\n",
                   "this is not a Fuelog backup: it cannot be read as a JSON object (the text is not a JSON object at "
-                  "byte 0)"},
-        FaultCase{"empty", "", "this is not a Fuelog backup: it cannot be read as a JSON object (the text holds no JSON value at byte 0)"},
+                  "line 1, column 1, byte 0)"},
+        FaultCase{"empty", "", "this is not a Fuelog backup: it cannot be read as a JSON object (the text holds no JSON value at line 1, column 1, byte 0)"},
         FaultCase{"a_list", "[{\"format\": \"fuelog-backup\"}]",
                   "this is not a Fuelog backup: it cannot be read as a JSON object (the text is not a JSON object at "
-                  "byte 0)"},
+                  "line 1, column 1, byte 0)"},
+        // Columns count characters, not bytes; the byte-order mark is not a character of the text.
+        FaultCase{"a_fault_in_a_later_line", "\xEF\xBB\xBF{\n  \"name\": \"Crème\",\n  \"é\": tru\n}",
+                  "this is not a Fuelog backup: it cannot be read as a JSON object (invalid literal at line 3, column 8, "
+                  "byte 33)"},
+        FaultCase{"cut_short", changed_backup([](json::Object&) {}).substr(0, 300),
+                  "this is not a Fuelog backup: it cannot be read as a JSON object (the file ends early, at byte 300)"},
         FaultCase{"another_shape", R"({"foods": [], "meals": []})", "this is not a Fuelog backup: it has no \"format\""},
         FaultCase{"wrong_format", changed_backup([](json::Object& file) { file["format"] = "other-backup"; }),
                   "this is not a Fuelog backup: its \"format\" is not \"fuelog-backup\""},
         FaultCase{"newer_version", changed_backup([](json::Object& file) { file["version"] = 2; }),
                   "this backup was made by a newer Fuelog (backup version 2); this one reads version 1"},
         FaultCase{"version_as_text", changed_backup([](json::Object& file) { file["version"] = "1"; }),
+                  "version is not 1 but a text"},
+        FaultCase{"version_as_a_fraction", changed_backup([](json::Object& file) { file["version"] = 1.5; }),
                   "version is not 1"},
+        FaultCase{"negative_amounts",
+                  changed_backup([](json::Object& file) {
+                    file["foods"].as_array().at(0).as_object()["calories"] = -165;
+                    file["targets"].as_object()["protein"] = -1.5;
+                    lunch_entry_of(history_record(file, 0))["quantity"] = -1;
+                  }),
+                  "foods, record 1: calories is negative\ntargets: protein is negative\nhistory, record 1, Lunch, "
+                  "entry 1: quantity is negative"},
         FaultCase{"history_entry_calories_as_text",
                   changed_backup([](json::Object& file) {
                     lunch_entry_of(history_record(file, 1))["calories"] = "248";
@@ -161,6 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
                   }),
                   "foods is not a list but a record\nmeals is missing\nhistory is not a list but a text"}),
     [](const ::testing::TestParamInfo<FaultCase>& test) { return test.param.name; });
+
+TEST(BackupFile, ABackupWithAByteOrderMarkReads) {
+  const std::string text = write_backup(sample(), "2026-12-16T08:30:00.000Z");
+  const Result<Backup> read = read_backup("\xEF\xBB\xBF" + text);
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->data.foods, sample().foods);
+}
 
 TEST(BackupFile, DeepNestingIsRefusedAsNotJson) {
   const std::string deep = R"({"format": "fuelog-backup", "extra": )" + std::string(5000, '[') + std::string(5000, ']') + "}";

@@ -86,8 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FaultCase{"quote_left_open", "a,b\r\n\"open,c\r\nd\r\n", 2, "a quoted field is not closed"},
                       FaultCase{"text_after_a_closing_quote", "a\r\n\"b\"c\r\n", 2,
                                 "text follows the closing quote of a field"},
-                      FaultCase{"quote_inside_a_plain_field", "a\r\nb\"c\r\n", 2,
-                                "a quote inside a field that does not start with one"},
                       FaultCase{"not_utf8", "a\r\nb,\xFF\r\n", 2, "the text is not UTF-8"},
                       FaultCase{"overlong_utf8", "\xC0\xAF", 1, "the text is not UTF-8"},
                       FaultCase{"not_utf8_inside_quotes", "\"a\r\n\xED\xA0\x80\"", 2, "the text is not UTF-8"}),

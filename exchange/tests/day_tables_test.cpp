@@ -138,5 +138,27 @@ TEST(DayTables, TextCellsThatASpreadsheetWouldRunAsFormulasAreWrittenAsText) {
       << table.text;
 }
 
+TEST(DayTables, TextThatASpreadsheetWouldRunGetsALeadingQuoteAndNumbersStayAsTheyAre) {
+  DataSet data;
+  data.targets = default_targets();
+  json::Value formula = entry("food-1-16", "=SUM(A1:A9)", -2, -1.5, 1);
+  formula.as_object()["unit"] = "@unit";
+  json::Array entries{formula};
+  for (const char* name : {"+1", "-x", "\tTea", "\rTea", "Tea = 1", "'quoted"}) entries.push_back(entry("food-2-16", name, 1, 1, 1));
+  data.meals = json::Array{json::Object{{"foods", std::move(entries)}, {"name", "=HYPERLINK(\"x\")"}}};
+  data.history = {day("=1+1", meals({}, {}), default_targets())};
+  const DayTable table = entries_csv(data, "2026-12-20", december_day);
+  EXPECT_EQ(table.text,
+            "date,meal,food,quantity,unit,calories_kcal,protein_g,carbs_g,fats_g\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'=SUM(A1:A9),-2,'@unit,1,-1.5,0.5,0.25\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'+1,1,g,1,1,0.5,0.25\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'-x,1,g,1,1,0.5,0.25\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'\tTea,1,g,1,1,0.5,0.25\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",\"'\rTea\",1,g,1,1,0.5,0.25\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",Tea = 1,1,g,1,1,0.5,0.25\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'quoted,1,g,1,1,0.5,0.25\r\n");
+  EXPECT_TRUE(days_csv(data, "2026-12-20", december_day).text.find("\r\n'=1+1,0,0,0,0,") != std::string::npos);
+}
+
 }  // namespace
 }  // namespace fuelog::exchange

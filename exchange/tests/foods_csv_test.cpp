@@ -20,14 +20,19 @@ TEST(FoodsCsv, MakesFoodsAsTheFoodEditorStoresThem) {
   const auto foods = read_foods_csv(file("Chicken breast,g,100,31,0,3.6,165\r\n"
                                          "\"Oats, rolled\",g,40,5.2,24,2.8,\r\n"
                                          "  Egg ,piece,1,6.3,0.4,4.8,0\r\n"
-                                         "Olive oil,tbsp,1,,,13.5,119.346\r\n"),
+                                         "Olive oil,tbsp,1,,,13.5,119.346\r\n"
+                                         "Salt,g,+1e2,1e-400,0,0,0.5e1\r\n"),
                                     {}, kNow);
   ASSERT_TRUE(foods) << foods.error().front();
-  ASSERT_EQ(foods->size(), 4U);
+  ASSERT_EQ(foods->size(), 5U);
   // Records as the page writes them: whole numbers as integers, keys in the store's order.
   EXPECT_EQ(json::write_value(foods->at(0)),
-            "{\n  \"calories\": 165,\n  \"carbs\": 0,\n  \"fats\": 3.6,\n  \"id\": \"food-1797422399997\",\n"
+            "{\n  \"calories\": 165,\n  \"carbs\": 0,\n  \"fats\": 3.6,\n  \"id\": \"food-1797422399996\",\n"
             "  \"macroPer\": 100,\n  \"name\": \"Chicken breast\",\n  \"protein\": 31,\n  \"unit\": \"g\"\n}");
+  // A leading plus and exponents read as the page reads them; a value below the smallest double is 0.
+  EXPECT_EQ(foods->at(4).as_object().at("macroPer"), json::Value(100));
+  EXPECT_EQ(foods->at(4).as_object().at("protein"), json::Value(0));
+  EXPECT_EQ(foods->at(4).as_object().at("calories"), json::Value(5));
   // Calories left empty or 0 are estimated from the amounts: 5.2×4 + 24×4 + 2.8×9.
   EXPECT_EQ(foods->at(1).as_object().at("calories"), json::Value(142));
   EXPECT_EQ(foods->at(1).as_object().at("name"), json::Value("Oats, rolled"));
@@ -72,6 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"line 1: the header is Chicken,g,100,31,0,3.6,165 where it must be "
                    "name,unit,per,protein_g,carbs_g,fats_g,calories_kcal"}},
         FaultCase{"header_only", file(""), {"line 2: there is no food below the header"}},
+        FaultCase{"only_empty_rows", file(",,,,,,\r\n , ,,,,,\r\n"), {"line 2: there is no food below the header"}},
+        // As a spreadsheet saves a CSV in a locale whose decimal mark is a comma.
+        FaultCase{"semicolons",
+                  "name;unit;per;protein_g;carbs_g;fats_g;calories_kcal\r\n\"Oats; rolled\";g;40;5,2;24;2,8;\r\n",
+                  {"line 1: the fields are separated by semicolons; save the file as CSV with commas between the "
+                   "fields (and points as decimal marks)"}},
         FaultCase{"missing_and_extra_columns",
                   file("Chicken,g,100,31,0,3.6\r\nRice,g,100,2.7,28,0.3,130,extra\r\nEgg,piece,1,6,0,5,70\r\n"),
                   {"line 2: 6 fields where the header has 7", "line 3: 8 fields where the header has 7"}},
@@ -93,6 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
                   file("\"Two\r\nlines\",g,100,1,1,1,1\r\nBad,g,x,1,1,1,1\r\n"),
                   {"line 4: per \"x\" is not a number"}}),
     [](const ::testing::TestParamInfo<FaultCase>& test) { return test.param.name; });
+
+TEST(FoodsCsv, RowsWithNothingInThemAreSkippedAndABareQuoteIsACharacter) {
+  const auto foods = read_foods_csv(file(",,,,,,\r\n12\" pizza,piece,1,12,30,10,270\r\n , ,,,,,\r\nSemi;colon,g,1,1,1,1,1\r\n"),
+                                    {}, kNow);
+  ASSERT_TRUE(foods) << foods.error().front();
+  ASSERT_EQ(foods->size(), 2U);
+  EXPECT_EQ(foods->at(0).as_object().at("name"), json::Value("12\" pizza"));
+  EXPECT_EQ(foods->at(1).as_object().at("name"), json::Value("Semi;colon"));
+}
 
 TEST(FoodsCsv, ABomAndCrOnlyLineEndsAreRead) {
   const auto foods = read_foods_csv("\xEF\xBB\xBFname,unit,per,protein_g,carbs_g,fats_g,calories_kcal\r"

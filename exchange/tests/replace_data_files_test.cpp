@@ -241,6 +241,16 @@ TEST(ReplaceDataFilesAcrossACrash, EveryCutLeavesTheOldDataOrTheNewOnceStartUpHa
   EXPECT_GT(completed_at, 10) << "the protocol never completed, or took too few steps to test";
 }
 
+TEST_F(ReplaceDataFiles, TheHiddenCopiesOfAnImportCutShortInItsFirstStepAreRemovedAtTheNextStart) {
+  write_used_data(data.path());
+  std::filesystem::create_directories(data / "backups/.import-20261216T083000Z/history");
+  store::testing::write_file(data / "backups/.import-20261216T083000Z/history/2026-11.json", "{}");
+  std::filesystem::create_directories(data / "backups/import-20261215T083000Z");
+  store::testing::write_file(data / "backups/import-20261215T083000Z/foods.json", "{}");
+  ASSERT_TRUE(finish_interrupted_import(fs, data.path()));
+  EXPECT_EQ(store::testing::directory_entries(data / "backups"), std::vector<std::string>{"import-20261215T083000Z"});
+}
+
 TEST_F(ReplaceDataFiles, AJournalNamingAnythingButTheDataFilesIsLeftAlone) {
   write_used_data(data.path());
   store::testing::write_file(data / "elsewhere.txt", "keep");

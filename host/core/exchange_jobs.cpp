@@ -2,7 +2,6 @@
 
 #include <array>
 #include <ctime>
-#include <future>
 #include <ostream>
 #include <system_error>
 
@@ -52,7 +51,7 @@ std::string absolute_path(const std::string& path) {
 }
 
 Result<void> write_whole(store::FileSystem& file_system, const std::string& destination, std::string_view bytes) {
-  const store::OsResult<store::Replaced> written =
+  const store::OsResult<void> written =
       store::replace_file(file_system, absolute_path(destination), bytes, std::nullopt);
   if (!written) return Unexpected(destination + " cannot be written: " + store::os_error_text(written.error()));
   return {};
@@ -67,11 +66,7 @@ Result<json::Value> answer_value(const store::CommandAnswer& answer) {
 }
 
 Result<json::Value> call(store::StoreService& store, store::StoreCommand command, const json::Object& arguments) {
-  std::promise<store::CommandAnswer> answered;
-  std::future<store::CommandAnswer> answer = answered.get_future();
-  store.submit(command, json::write_value(arguments),
-               [&answered](store::CommandAnswer result) { answered.set_value(std::move(result)); });
-  return answer_value(answer.get());
+  return answer_value(store.call(command, json::write_value(arguments)));
 }
 
 }  // namespace
@@ -135,6 +130,9 @@ Result<std::string> import_backup(store::FileSystem& file_system, const std::str
                                   const exchange::Backup& backup, const std::string& source, TimePoint now) {
   const Result<exchange::ReplacedFiles> replaced =
       exchange::replace_data_files(file_system, data_directory, backup.data, store::utc_stamp(now));
+  if (!replaced && exchange::import_decided(file_system, data_directory)) {
+    return Unexpected("the backup is imported only in part: " + replaced.error());
+  }
   if (!replaced) return Unexpected("the backup was not imported: " + replaced.error());
   return "Imported " + backup_contents(backup) + " from " + source + "; the data as they were are in " +
          data_directory + "/" + replaced->backup_folder;
@@ -152,9 +150,7 @@ Result<std::string> import_foods_csv(store::StoreService& store, const std::stri
   if (!stored) return Unexpected(file + " cannot be read: " + stored.error());
   json::Value foods = std::move(stored->as_array().at(0));
   // What the page takes for "no foods yet".
-  if (foods.is_null() || foods == json::Value(false) || foods == json::Value(0) || foods == json::Value("")) {
-    foods = json::Array{};
-  }
+  if (exchange::holds_nothing(foods)) foods = json::Array{};
   if (!foods.is_array()) return Unexpected(file + " holds no list of foods; no food was added");
 
   Result<json::Array, std::vector<std::string>> added =
@@ -178,9 +174,7 @@ bool replaced_by_import(const std::string& data_directory, const std::string& pa
   if (!tidy.starts_with(directory)) return false;
   const std::string name = tidy.substr(directory.size());
   if (job == ExchangeJob::ImportFoodsCsv) return name == exchange::kFoodsFile.name;
-  const std::string history = std::string(exchange::kHistoryFolder) + "/";
-  return name == exchange::kFoodsFile.name || name == exchange::kMealsFile.name ||
-         name == exchange::kTargetsFile.name || (name.starts_with(history) && name.ends_with(".json"));
+  return exchange::is_data_file_name(name);
 }
 
 std::optional<std::string> finish_interrupted_import(const std::string& data_directory) {

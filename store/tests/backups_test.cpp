@@ -48,6 +48,31 @@ TEST_F(Backups, TheFirstSaveOfADayCopiesTheFileAsItWasOncePerDayAndFile) {
   EXPECT_TRUE(logged(LogLevel::info, "backed up " + data_ / "foods.json" + " as " + backup("2026-03-15")));
 }
 
+TEST_F(Backups, AFileThatWasOnlyReadIsNeitherWrittenAgainNorBackedUp) {
+  // Reading a month (History, the add-food dialog's recent foods) must not wake every sync
+  // tool: the saves before an export or an import and at the exit leave it alone, whatever its
+  // layout, even after a set of the very value it holds.
+  const std::string month = "{\"days\": [ {\"date\": \"2026-03-01\"} ]}";
+  fs::create_directories(data_ / "history");
+  write_file(data_ / "history/2026-03.json", month);
+  const std::string rid = std::to_string(load("history/2026-03.json"));
+  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"days"})"), R"([[{"date":"2026-03-01"}],true])");
+  ok("set", R"({"rid":)" + rid + R"(,"key":"days","value":[{"date":"2026-03-01"}]})");
+  ASSERT_TRUE(service().save_all());
+  service().save_all_on_exit();
+  ASSERT_TRUE(service().save_and_close([](const std::string&) { return true; }));
+  EXPECT_EQ(read_file(data_ / "history/2026-03.json"), month);
+  EXPECT_EQ(file_system_->saves(), 0);
+  EXPECT_FALSE(fs::exists(data_ / "backups"));
+
+  // A change is written at the exit, after the day's backup of the file as it was.
+  const std::string again = std::to_string(load("history/2026-03.json"));
+  ok("set", R"({"rid":)" + again + R"(,"key":"days","value":[]})");
+  service().save_all_on_exit();
+  EXPECT_EQ(parsed_file(data_ / "history/2026-03.json").at("days"), json::Value(json::Array{}));
+  EXPECT_EQ(read_file(backup("2026-03-14", "history/2026-03.json")), month);
+}
+
 TEST_F(Backups, OnlyFilesDirectlyInTheDataDirectoryHaveThem) {
   TemporaryDirectory elsewhere;
   for (const std::string& path : {data_ / "sub/foods.json", elsewhere / "foods.json"}) {

@@ -24,9 +24,12 @@ TEST_F(SaveFailures, APathWithoutAParentIsInvalid) {
 }
 
 TEST_F(SaveFailures, ADirectoryThatCannotBeCreatedFailsWithTheSystemError) {
+  // Nothing exists at these paths to keep aside, be the file's parent or one above it a file.
   write_file(data_ / "plain-file", "");
-  const auto id = load("plain-file/sub/foods.json");
-  EXPECT_EQ(fails("save", save_arguments(id)), "Not a directory (os error 20)");
+  for (const std::string path : {"plain-file/sub/foods.json", "plain-file/foods.json"}) {
+    const auto id = load(path);
+    EXPECT_EQ(fails("save", save_arguments(id)), "Not a directory (os error 20)") << path;
+  }
 }
 
 TEST_F(SaveFailures, AFolderInTheStoresPlaceIsMovedAsideWholeBeforeTheFileIsWritten) {
@@ -91,14 +94,18 @@ TEST_F(SaveFailures, EveryFailedStepLeavesTheOldFileWholeAndTheNextSaveRepairsIt
   }
 }
 
-TEST_F(SaveFailures, AFailedDirectoryFlushAfterTheRenameIsLoggedAndTheSaveSucceeds) {
+TEST_F(SaveFailures, AFailedFolderFlushAfterTheRenameIsAFailedSaveUntilALaterSaveSucceeds) {
+  // The new file is in place, but a power cut before the folder reaches the disk could bring the
+  // old one back: the save has not happened yet, and is told and tried again as any other.
   const std::string rid = std::to_string(load("foods.json"));
   ok("set", R"({"rid":)" + rid + R"(,"key":"k","value":1})");
   file_system_->fail(SaveStep::sync_directory, EIO);
-  EXPECT_EQ(ok("save", R"({"rid":)" + rid + "}"), "null");
-  EXPECT_EQ(parsed_file(data_ / "foods.json"), (json::Object{{"k", json::Value(1)}}));
-  EXPECT_TRUE(logged(LogLevel::warning, "saved store " + data_ / "foods.json" +
-                                            ", but its folder could not be flushed: Input/output error (os error 5)"));
+  EXPECT_EQ(fails("save", R"({"rid":)" + rid + "}"), "Input/output error (os error 5)");
+  file_system_->stop_failing();
+  ok("save", R"({"rid":)" + rid + "}");
+  const std::string path = data_ / "foods.json";
+  EXPECT_EQ(save_notices(), (std::vector<SaveNotice>{{path, "Input/output error (os error 5)"}, {path, std::nullopt}}));
+  EXPECT_EQ(parsed_file(path), (json::Object{{"k", json::Value(1)}}));
 }
 
 TEST_F(SaveFailures, TheExitSaveLogsEachFailureAndSavesTheOthers) {
@@ -106,7 +113,8 @@ TEST_F(SaveFailures, TheExitSaveLogsEachFailureAndSavesTheOthers) {
   std::filesystem::permissions(data_ / "blocked.json", std::filesystem::perms(0444));
   file_system_->fail(SaveStep::create, EROFS, data_ / ".blocked.json");
   const std::string good = std::to_string(load("good.json"));
-  load("blocked.json");
+  const std::string blocked = std::to_string(load("blocked.json"));
+  ok("set", R"({"rid":)" + blocked + R"(,"key":"k","value":1})");
   ok("set", R"({"rid":)" + good + R"(,"key":"k","value":1})");
   service().save_all_on_exit();
   EXPECT_EQ(parsed_file(data_ / "good.json"), (json::Object{{"k", json::Value(1)}}));

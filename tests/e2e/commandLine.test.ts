@@ -156,7 +156,7 @@ describe('the import options', () => {
     const notABackup = fuelog(on, ['--import-backup', join(on, 'list.json')]);
     expect(notABackup.status).toBe(1);
     expect(notABackup.stderr).toBe(
-      `fuelog: ${join(on, 'list.json')} cannot be imported:\nthis is not a Fuelog backup: it cannot be read as a JSON object (the text is not a JSON object at byte 0)\n`,
+      `fuelog: ${join(on, 'list.json')} cannot be imported:\nthis is not a Fuelog backup: it cannot be read as a JSON object (the text is not a JSON object at line 1, column 1, byte 0)\n`,
     );
     const openQuote = fuelog(on, ['--import-foods-csv', join(on, 'open.csv')]);
     expect(openQuote.status).toBe(1);

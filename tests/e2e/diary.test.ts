@@ -130,9 +130,12 @@ describe('the diary of the real program', () => {
     expect(logged[0].foods[0]).toEqual({ id: expect.stringMatching(/^food-1700000000001-\d{13}$/), ...chickenBreast150g });
     expect(logged[0].foods.every(entryOn('2026-03-16'))).toBe(true);
     expect(logged[0].foods[0].id).not.toBe(day.meals[0].foods[0].id);
+    const month = monday.app.readDataFile('history/2026-03.json')!.toString();
     await monday.app.stop('SIGTERM');
-    // Read on Monday, the month file was written again at exit, and backed up first as the day's first save.
-    expect(JSON.parse(monday.app.readDataFile('backups/2026-03-16/history/2026-03.json')!.toString()).days).toEqual([day]);
+    // Only read on Monday, the month file was neither written again at exit nor backed up.
+    await monday.app.program.logged(/the exit save wrote \d+ of \d+ open stores/);
+    expect(monday.app.readDataFile('history/2026-03.json')!.toString()).toBe(month);
+    expect(monday.app.readDataFile('backups/2026-03-16/history/2026-03.json')).toBeNull();
 
     // Later that Monday: everything is still there.
     const again = await startAt('2026-03-16 18:00:00', home);

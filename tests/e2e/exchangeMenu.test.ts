@@ -3,7 +3,7 @@
  * chooses it (its action, through the session bus), and the real file dialog is answered with
  * real key presses.
  */
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import {
@@ -83,6 +83,20 @@ async function start(files: Record<string, Record<string, unknown> | string> = u
 async function startOnSlashEndedDataHome(): Promise<PageDriver> {
   const home = makeHome(usedData);
   const app = await startProgram({ display, home, sessionBus: bus.address, environment: { XDG_DATA_HOME: `${join(home, 'data')}/` } });
+  const page = new PageDriver(app, display);
+  running = page;
+  await page.loaded();
+  return page;
+}
+
+/** Started on `usedData` in a German locale, whose decimal mark is a comma (GTK takes it from LANG). */
+async function startInGerman(): Promise<PageDriver> {
+  const app = await startProgram({
+    display,
+    home: makeHome(usedData),
+    sessionBus: bus.address,
+    environment: { LANG: 'de_DE.UTF-8', LC_ALL: '', LC_NUMERIC: '' },
+  });
   const page = new PageDriver(app, display);
   running = page;
   await page.loaded();
@@ -291,6 +305,42 @@ describe('the File menu imports', () => {
     expect(JSON.parse(imported['foods.json'] ?? 'null')).toEqual({ foods: [apple] });
   });
 
+  test('Import Backup… that fails once it is decided says so, loads no mix and quits; the next start completes it', async () => {
+    const page = await start();
+    // A folder where the imported month file goes: renaming the new file over it fails after the
+    // import's journal has decided it, with foods.json already replaced.
+    const month = join(page.app.program.dataDirectory, 'history/2026-12.json');
+    mkdirSync(month);
+    const path = join(page.app.home, 'imported backup.json');
+    writeFileSync(path, JSON.stringify(importedBackup));
+    await markPage(page);
+    const chooser = await chooseFile('Import Backup', 'import-backup', path);
+    const question = await shownWindow('Import Backup', [chooser]);
+    display.pressKeysOn(question, 'alt+r');
+    const message = await shownWindow('Import Backup', [chooser, question]);
+    await page.app.program.logged(/The backup is imported only in part: .* Fuelog quits now; start it again to complete the import\./);
+    // The page still shows what it read, and saves nothing over the files part-way.
+    expect(await page.run('return window.__beforeImport === true')).toBe(true);
+    display.pressKeysOn(message, 'Return');
+    expect((await page.app.program.waitForExit()).code).toBe(0);
+    expect(JSON.parse(dataFile(page, 'foods.json') ?? 'null')).toEqual({ foods: [apple] });
+    expect(dataFile(page, 'meals.json')).toBe(usedData['meals.json']);
+
+    // Once the folder is gone, the next start completes the import before it reads anything.
+    rmSync(month, { recursive: true });
+    const home = makeHome();
+    cpSync(page.app.home, home, { recursive: true });
+    await page.app.dispose();
+    running = undefined;
+    const app = await startProgram({ display, home, sessionBus: bus.address });
+    const again = new PageDriver(app, display);
+    running = again;
+    await again.loaded();
+    await again.waitFor('the imported entry on the home screen', "return document.body.textContent.includes('Imported Apple')");
+    expect(JSON.parse(dataFile(again, 'history/2026-12.json') ?? 'null')).toEqual({ days: importedBackup.history });
+    expect(dataFile(again, 'import-journal.json')).toBeNull();
+  });
+
   test('Import Backup… of a file with a fault says what and where, and changes nothing', async () => {
     const page = await start();
     const faulty = structuredClone(importedBackup);
@@ -338,5 +388,19 @@ describe('the File menu imports', () => {
     expect(foods.slice(0, 2)).toEqual([chickenBreast, oats]);
     expect(new Set(foods.map((food) => food.id)).size).toBe(8);
     await page.app.program.logged(/told the user: Added 6 foods from /);
+  });
+
+  test('Import Foods from CSV… reads decimal points as points in a decimal-comma locale', async () => {
+    const page = await startInGerman();
+    const csv = join(page.app.home, 'rice.csv');
+    writeFileSync(csv, 'name,unit,per,protein_g,carbs_g,fats_g,calories_kcal\r\nRice,g,100,2.7,28,0.125,\r\n');
+    await markPage(page);
+    await chooseFile('Import Foods from CSV', 'import-foods-csv', csv);
+    await reloaded(page);
+    await page.app.program.logged(/told the user: Added 1 food from /);
+    const foods = JSON.parse(dataFile(page, 'foods.json') ?? 'null').foods as Array<Record<string, unknown>>;
+    // 0.125 to two decimals is 0.13; the calories are estimated from the amounts as typed: 2.7×4 + 28×4
+    // + 0.125×9, whose double lies just below 123.925.
+    expect(foods.find((food) => food.name === 'Rice')).toMatchObject({ macroPer: 100, protein: 2.7, carbs: 28, fats: 0.13, calories: 123.92 });
   });
 });

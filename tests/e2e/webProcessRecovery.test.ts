@@ -98,7 +98,7 @@ async function endTwice(app: RunningProgram, page: PageDriver): Promise<{ main: 
   return { main, message: await messageShown(main), killed: [first, second] };
 }
 
-/** The inode of each store file: the exit save replaces every file, so each one changes. */
+/** The inode of each store file: a file that the exit save replaces gets a new one. */
 function storeInodes(app: RunningProgram): number[] {
   return storeFiles.map((name) => statSync(join(app.program.dataDirectory, name)).ino);
 }
@@ -113,7 +113,9 @@ async function endsWithTheExitSave(app: RunningProgram, end: () => unknown, data
   const { code, signal, stderr } = await app.program.waitForExit();
   expect({ code, signal }).toEqual({ code: 0, signal: null });
   expect(stderr).not.toMatch(gtkComplaint);
-  expect(storeInodes(app).every((inode, index) => inode !== before[index])).toBe(true);
+  // The exit save ran, and left alone every file that holds what its store holds.
+  await app.program.logged(/the exit save wrote \d+ of \d+ open stores/);
+  expect(storeInodes(app)).toEqual(before);
   expect(storedData(app)).toEqual(data);
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "exchange/data_files.hpp"
+#include "exchange/replace_data_files.hpp"
 #include "host/core/data_directory_lock.hpp"
 #include "store/json/reader.hpp"
 #include "store/json/writer.hpp"
@@ -78,6 +79,16 @@ TEST_F(CommandLineJob, ExportsOfAnEmptyDataDirectoryHoldWhatAFirstStartHoldsAndM
             "target_fats_g,entries\r\n");
 }
 
+TEST_F(CommandLineJob, AnExportWhoseFolderCannotBeFlushedIsNotDone) {
+  // The file is in place but may not survive a power cut: the export says so rather than done.
+  store::testing::RecordingFileSystem file_system;
+  file_system.fail(store::testing::SaveStep::sync_directory, EIO, home.path());
+  const Result<Exported> exported =
+      export_data(ExportKind::DaysCsv, file_system, data.string(), home / "days.csv", std::chrono::system_clock::now());
+  ASSERT_FALSE(exported) << exported->summary;
+  EXPECT_EQ(exported.error(), home / "days.csv" + " cannot be written: Input/output error (os error 5)");
+}
+
 TEST_F(CommandLineJob, ImportsAreRefusedWithStatus75WhileFuelogHoldsTheDataDirectory) {
   write_data("foods.json", "foods", json::Array{food("food-1", "Rice")});
   const auto before = data_files();
@@ -112,6 +123,38 @@ TEST_F(CommandLineJob, ImportingTheBackupJustExportedChangesNoByte) {
                                        "; the data as they were are in " + data.string() + "/backups/import-"))
       << imported.out;
   EXPECT_EQ(data_files(), before);
+}
+
+TEST_F(CommandLineJob, AnImportThatFailsSaysWhetherItWasDecided) {
+  // Decided means part of the files may be new: the window must then not read them as data.
+  write_data("foods.json", "foods", json::Array{food("food-1", "Rice")});
+  ASSERT_EQ(run(ExchangeJob::ExportBackup, home / "backup.json").status, 0);
+  const Result<exchange::Backup> backup = read_backup_file(home / "backup.json");
+  ASSERT_TRUE(backup) << backup.error();
+  const auto imported = data_files();
+  write_data("foods.json", "foods", json::Array{food("food-2", "Oats")});
+  write_data("targets.json", "targets", json::Object{{"calories", 1}});
+  const auto edited = data_files();
+
+  store::testing::RecordingFileSystem file_system;
+  file_system.fail(store::testing::SaveStep::create, ENOSPC, ".foods.json.import-");
+  const Result<std::string> undecided = import_backup(file_system, data.string(), *backup, "b.json", {});
+  ASSERT_FALSE(undecided);
+  EXPECT_TRUE(undecided.error().starts_with("the backup was not imported: ")) << undecided.error();
+  EXPECT_FALSE(exchange::import_decided(file_system, data.string()));
+  EXPECT_EQ(data_files(), edited);
+
+  file_system.fail(store::testing::SaveStep::rename, EIO, (data / "foods.json").string());
+  const Result<std::string> decided = import_backup(file_system, data.string(), *backup, "b.json", {});
+  ASSERT_FALSE(decided);
+  EXPECT_TRUE(decided.error().starts_with("the backup is imported only in part: ")) << decided.error();
+  EXPECT_TRUE(exchange::import_decided(file_system, data.string()));
+  EXPECT_EQ(data_files()["targets.json"], edited.at("targets.json")) << "the files are a mix until it is completed";
+  file_system.stop_failing();
+  EXPECT_TRUE(finish_interrupted_import(data.string()));
+  EXPECT_FALSE(exchange::import_decided(file_system, data.string()));
+  EXPECT_EQ(data_files()["foods.json"], imported.at("foods.json"));
+  EXPECT_NE(data_files()["targets.json"], edited.at("targets.json"));
 }
 
 TEST_F(CommandLineJob, AFaultyImportSaysWhyAndChangesNothing) {
@@ -171,6 +214,11 @@ TEST_F(CommandLineJob, FoodsFromACsvAreAddedToTheDatabase) {
   EXPECT_EQ(foods[0], food("food-1", "Rice"));
   EXPECT_EQ(foods[1].as_object().at("name"), json::Value("Oats"));
   EXPECT_EQ(foods[2].as_object().at("unit"), json::Value("ml"));
+
+  // A database that holds nothing, 0.0 as much as null, is no foods yet.
+  write_data("foods.json", "foods", json::Value(0.0));
+  EXPECT_EQ(run(ExchangeJob::ImportFoodsCsv, home / "foods.csv").status, 0);
+  EXPECT_EQ(store::testing::parsed_file((data / "foods.json").string()).at("foods").as_array().size(), 2U);
 }
 
 TEST(ReplacedByImport, NamesTheStoresToSaveAndCloseHoweverTheDataDirectoryIsSpelt) {
@@ -181,6 +229,8 @@ TEST(ReplacedByImport, NamesTheStoresToSaveAndCloseHoweverTheDataDirectoryIsSpel
     EXPECT_TRUE(replaced_by_import(directory, data + "targets.json"));
     EXPECT_TRUE(replaced_by_import(directory, data + "history/2026-12.json"));
     EXPECT_FALSE(replaced_by_import(directory, data + "foods.json.corrupt-20261216T083000Z"));
+    // The import replaces month files only: a store of another name there is not its.
+    EXPECT_FALSE(replaced_by_import(directory, data + "history/notes.json"));
     EXPECT_FALSE(replaced_by_import(directory, data + "backups/2026-12-16/foods.json"));
     EXPECT_FALSE(replaced_by_import(directory, "/elsewhere/foods.json"));
     EXPECT_TRUE(replaced_by_import(directory, data + "foods.json", ExchangeJob::ImportFoodsCsv));

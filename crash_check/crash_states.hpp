@@ -3,7 +3,8 @@
 // recorded sequence of operations, under the guarantees POSIX gives and ext4 with data=ordered
 // honours:
 //   - bytes written to a file are on disk once the file has been flushed (fsync) after them;
-//     until then they may be missing, or cut short at any point (never garbage: data=ordered);
+//     until then they may be missing, cut short (at each 4 KiB page, half-way, one byte short),
+//     or zeros where the file's new length reached the disk before its data did;
 //   - the same for its permission bits;
 //   - a change of a directory's entries (create, mkdir, rename, exchange, link, unlink, rmdir)
 //     is on disk once every directory it changed has been flushed after it; until then each
@@ -21,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "store/crash_check/trace.hpp"
+#include "crash_check/trace.hpp"
 #include "store/file_system.hpp"
 
 namespace fuelog::store::crash_check {

@@ -1,10 +1,11 @@
-#include "store/crash_check/crash_states.hpp"
+#include "crash_check/crash_states.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -154,18 +155,30 @@ std::string serialized(const Tree& tree) {
   return text;
 }
 
-// The contents a file may hold after a crash: what is on disk for certain, what was written
-// after it cut short half-way, and all that was written.
+// The contents a file may hold after a crash: all that was written; what is on disk for certain
+// (none of the rest written); the rest cut short at each 4 KiB page it crosses, half-way and one
+// byte before its end; and the file's new length on disk without the data of the rest, which
+// then reads as zeros.
 std::vector<std::pair<std::string, std::string>> possible_bytes(const FileData& data) {
+  constexpr std::size_t kPage = 4096;
   std::vector<std::pair<std::string, std::string>> choices{{data.bytes, ""}};
   if (data.bytes == data.durable_bytes) return choices;
-  choices.emplace_back(data.durable_bytes, "lost its last " + std::to_string(data.bytes.size() - data.durable_bytes.size()) +
-                                               " bytes");
-  if (data.bytes.starts_with(data.durable_bytes) && data.bytes.size() - data.durable_bytes.size() >= 2) {
-    const std::size_t cut = data.durable_bytes.size() + (data.bytes.size() - data.durable_bytes.size()) / 2;
+  const std::size_t durable = data.durable_bytes.size();
+  choices.emplace_back(data.durable_bytes, "lost its last " + std::to_string(data.bytes.size() - durable) + " bytes");
+  if (!data.bytes.starts_with(data.durable_bytes)) return choices;
+  std::set<std::size_t> cuts;
+  for (std::size_t page = (durable / kPage + 1) * kPage; page < data.bytes.size(); page += kPage) cuts.insert(page);
+  if (data.bytes.size() - durable >= 2) {
+    cuts.insert(durable + (data.bytes.size() - durable) / 2);
+    cuts.insert(data.bytes.size() - 1);
+  }
+  for (const std::size_t cut : cuts) {
     choices.emplace_back(data.bytes.substr(0, cut), "was cut short at byte " + std::to_string(cut) + " of " +
                                                         std::to_string(data.bytes.size()));
   }
+  choices.emplace_back(data.durable_bytes + std::string(data.bytes.size() - durable, '\0'),
+                       "holds zeros where its last " + std::to_string(data.bytes.size() - durable) +
+                           " bytes were not flushed");
   return choices;
 }
 

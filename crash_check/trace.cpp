@@ -1,4 +1,4 @@
-#include "store/crash_check/trace.hpp"
+#include "crash_check/trace.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -16,12 +16,13 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "store/clock.hpp"
-#include "store/crash_check/crash_states.hpp"
+#include "crash_check/crash_states.hpp"
 #include "store/json/value.hpp"
 #include "store/store_service.hpp"
 
@@ -47,6 +48,12 @@ using Check = std::function<std::optional<std::string>(const ReopenedState&)>;
 
 class ProtocolRun;
 
+// A step of the protocol that failed as it should, where the explorer made a flush fail: the
+// protocol ends there.
+struct StepFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 struct Protocol {
   std::string name;
   Tree before;  // the data directory before the protocol, by path inside it
@@ -56,6 +63,7 @@ struct Protocol {
   // What a start does to the data directory before it opens any store (settling an import that
   // the crash cut short); answers what went wrong. None: a start settles nothing.
   std::function<std::optional<std::string>(FileSystem&, const std::string& data_directory)> at_start = nullptr;
+  bool exchange_refused = false;  // a file system that cannot swap two names atomically
 };
 
 // The steps of one protocol, run once for real while the file system records what they do.
@@ -92,7 +100,14 @@ public:
   // How many operations have reached the file system so far: a promise made now holds at every
   // crash point from here on.
   std::size_t operations() const { return operations_(); }
-  void promise(std::string what, Check check) { promises_.push_back({std::move(what), operations(), std::move(check)}); }
+  void promise(std::string what, Check check) {
+    promises_.push_back({std::move(what), operations(), std::move(check), true});
+  }
+  // A promise of a step that is let fail without stopping the protocol (a daily backup, which
+  // never stops a save): it holds wherever no flush failed.
+  void promise_while_flushes_succeed(std::string what, Check check) {
+    promises_.push_back({std::move(what), operations(), std::move(check), false});
+  }
 
   // What a store shows between two crash points, for the check that every run makes.
   struct Version {
@@ -104,6 +119,7 @@ public:
     std::string what;
     std::size_t from;
     Check check;
+    bool despite_failed_flushes;
   };
   const std::map<std::string, std::vector<Version>>& versions() const { return versions_; }
   const std::vector<Promise>& promises() const { return promises_; }

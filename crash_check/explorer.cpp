@@ -1,16 +1,15 @@
-#include "store/crash_check/explorer.hpp"
+#include "crash_check/explorer.hpp"
 
 #include <stdlib.h>
 
 #include <algorithm>
-#include <future>
 #include <memory>
 #include <random>
 #include <set>
 #include <stdexcept>
 
 #include "store/atomic_file.hpp"
-#include "store/crash_check/trace.hpp"
+#include "crash_check/trace.hpp"
 #include "store/directories.hpp"
 #include "store/json/reader.hpp"
 #include "store/json/writer.hpp"
@@ -21,12 +20,20 @@ namespace {
 constexpr std::size_t kExamplesKept = 5;
 
 // The file system of a protocol's run and of each reopening: files marked unreadable cannot be
-// read, a file system without hard links refuses them, and a broken store's directory flushes
-// never happen.
+// read, a file system without hard links or without the atomic exchange of two names refuses
+// them, and a broken store's directory flushes never happen.
 class QuirkyFileSystem final : public FileSystem {
 public:
-  QuirkyFileSystem(FileSystem& inner, bool links_refused, bool skip_directory_flushes)
-      : inner_(inner), links_refused_(links_refused), skip_directory_flushes_(skip_directory_flushes) {}
+  // `failing_sync` (from 1) is the file flush that fails, its data lost; 0: none fails.
+  QuirkyFileSystem(FileSystem& inner, const Protocol& protocol, bool skip_directory_flushes = false,
+                   std::size_t failing_sync = 0)
+      : inner_(inner),
+        links_refused_(protocol.links_refused),
+        exchange_refused_(protocol.exchange_refused),
+        skip_directory_flushes_(skip_directory_flushes),
+        failing_sync_(failing_sync) {}
+
+  bool failed_sync() const { return failing_sync_ != 0 && syncs_ >= failing_sync_; }
 
   OsResult<FileContents> read_file(const std::string& path) override {
     OsResult<FileContents> contents = inner_.read_file(path);
@@ -52,13 +59,18 @@ public:
   OsResult<void> make_directory(const std::string& path) override { return inner_.make_directory(path); }
   OsResult<UniqueFd> create_exclusive(const std::string& path) override { return inner_.create_exclusive(path); }
   OsResult<void> write_all(int fd, std::string_view bytes) override { return inner_.write_all(fd, bytes); }
-  OsResult<void> sync(int fd) override { return inner_.sync(fd); }
+  OsResult<void> sync(int fd) override {
+    // Not passed on, so not recorded: what was written since the last flush stays unflushed.
+    if (++syncs_ == failing_sync_) return Unexpected(os_error(EIO));
+    return inner_.sync(fd);
+  }
   OsResult<void> set_mode(int fd, mode_t mode) override { return inner_.set_mode(fd, mode); }
   OsResult<void> rename(const std::string& from, const std::string& to) override { return inner_.rename(from, to); }
   OsResult<void> rename_no_replace(const std::string& from, const std::string& to) override {
     return inner_.rename_no_replace(from, to);
   }
   OsResult<void> exchange(const std::string& first, const std::string& second) override {
+    if (exchange_refused_) return Unexpected(os_error(EINVAL));
     return inner_.exchange(first, second);
   }
   OsResult<void> remove(const std::string& path) override { return inner_.remove(path); }
@@ -67,7 +79,10 @@ public:
 private:
   FileSystem& inner_;
   const bool links_refused_;
+  const bool exchange_refused_;
   const bool skip_directory_flushes_;
+  const std::size_t failing_sync_;
+  std::size_t syncs_ = 0;
 };
 
 // Only explicit saves write: the protocols say when.
@@ -115,11 +130,7 @@ std::unique_ptr<StoreService> open_service(const std::string& data_directory, co
 }
 
 std::string answer_of(StoreService& service, StoreCommand command, const json::Object& arguments) {
-  std::promise<CommandAnswer> answered;
-  std::future<CommandAnswer> answer = answered.get_future();
-  service.submit(command, json::write_value(json::Value(arguments)),
-                 [&answered](CommandAnswer result) { answered.set_value(std::move(result)); });
-  CommandAnswer result = answer.get();
+  CommandAnswer result = service.call(command, json::write_value(json::Value(arguments)));
   if (!result) throw std::runtime_error("store." + std::string(store_command_name(command)) + " failed: " + result.error());
   return *std::move(result);
 }
@@ -127,9 +138,10 @@ std::string answer_of(StoreService& service, StoreCommand command, const json::O
 // What the real store shows of each store path after the crash: the members the protocol ever
 // wrote, those that exist.
 std::map<std::string, json::Object> reopen(const std::string& data_directory, const Protocol& protocol,
-                                           const ProtocolRun& run, PosixFileSystem& posix) {
+                                           const ProtocolRun& run, FileSystem& file_system) {
   std::map<std::string, json::Object> shown;
-  const auto service = open_service(data_directory, protocol, std::make_shared<QuirkyFileSystem>(posix, protocol.links_refused, false));
+  const auto service =
+      open_service(data_directory, protocol, std::make_shared<QuirkyFileSystem>(file_system, protocol));
   for (const auto& [path, versions] : run.versions()) {
     std::set<std::string> keys;
     for (const auto& version : versions) {
@@ -173,33 +185,56 @@ public:
 
   ProtocolReport run() {
     report_.name = protocol_.name;
+    const std::optional<std::size_t> syncs = explore_run(0);
+    // Then once for each flush of a file, failing with its data lost (as Linux drops the dirty
+    // pages of a failed fsync): the step that flushed must fail, and every state until then, and
+    // the one it leaves, keep the promises.
+    for (std::size_t failing = 1; syncs && failing <= *syncs; ++failing) {
+      ++report_.failed_flush_runs;
+      explore_run(failing);
+    }
+    return report_;
+  }
+
+private:
+  // One run of the protocol and the check of its crash states; with `failing_sync`, the run in
+  // which that file flush (counted from 1) fails and ends the protocol there. Answers how many
+  // file flushes the run made, or nothing when it failed.
+  std::optional<std::size_t> explore_run(std::size_t failing_sync) {
     Folder work(posix_, options_.work_directory);
-    const std::string data = *posix_.real_path(work.path()) + "/data";
+    // Real paths, as the store names its files: the start's recording compares them.
+    const std::string folder = *posix_.real_path(work.path());
+    const std::string data = folder + "/data";
     if (auto made = posix_.make_directory(data); !made) throw std::runtime_error("cannot make " + data);
     write_tree(posix_, data, protocol_.before);
 
     TracingFileSystem tracing(posix_, data);
-    std::vector<Operation> operations;
     std::vector<RecoveryNotice> notices;
     std::optional<ProtocolRun> run;
+    const std::string failing = failing_sync == 0 ? "" : " (with file flush " + std::to_string(failing_sync) + " failing)";
     try {
       const auto quirky =
-          std::make_shared<QuirkyFileSystem>(tracing, protocol_.links_refused, options_.skip_directory_flushes);
+          std::make_shared<QuirkyFileSystem>(tracing, protocol_, options_.skip_directory_flushes, failing_sync);
       auto service = open_service(data, protocol_, quirky, &notices);
       run.emplace(*service, *quirky, data, [&tracing] { return tracing.count(); }, notices);
-      protocol_.steps(*run);
+      try {
+        protocol_.steps(*run);
+      } catch (const StepFailed& error) {
+        if (failing_sync == 0 || !quirky->failed_sync()) throw;
+      }
+      if (failing_sync != 0 && !quirky->failed_sync()) {
+        violation("the protocol never reached the flush that was to fail" + failing);
+      }
       service.reset();
     } catch (const std::exception& error) {
-      violation("the protocol itself failed: " + std::string(error.what()));
-      return report_;
+      violation("the protocol itself failed" + failing + ": " + std::string(error.what()));
+      return std::nullopt;
     }
-    operations = tracing.operations();
-    report_.operations = operations.size();
+    const std::vector<Operation> operations = tracing.operations();
+    if (failing_sync == 0) report_.operations = operations.size();
     collect_whole_contents(operations);
 
     Exploration exploration = explore_crash_states(protocol_.before, operations);
-    report_.states_found = exploration.states.size();
-    report_.sampled = exploration.sampled;
     std::vector<std::size_t> chosen(exploration.states.size());
     for (std::size_t i = 0; i < chosen.size(); ++i) chosen[i] = i;
     if (chosen.size() > options_.states_per_protocol) {
@@ -208,11 +243,21 @@ public:
       std::sort(chosen.begin(), chosen.end());
       report_.sampled = true;
     }
-    for (const std::size_t index : chosen) check(exploration.states[index], operations, *run, work.path());
-    return report_;
+    if (failing_sync == 0) {
+      report_.states_found = exploration.states.size();
+      report_.sampled = report_.sampled || exploration.sampled;
+      for (const std::size_t index : chosen) check(exploration.states[index], operations, *run, folder);
+    } else {
+      for (const std::size_t index : chosen) {
+        ++report_.failed_flush_states_checked;
+        check_once(exploration.states[index], operations, *run, folder, failing);
+      }
+    }
+    return static_cast<std::size_t>(std::count_if(operations.begin(), operations.end(), [](const Operation& operation) {
+      return operation.kind == Operation::Kind::sync;
+    }));
   }
 
-private:
   // The contents that a file of the protocol may hold whole: those it held before, and all
   // that was written to each file it created.
   void collect_whole_contents(const std::vector<Operation>& operations) {
@@ -227,6 +272,67 @@ private:
     for (auto& [file, bytes] : written) whole_.insert(std::move(bytes));
   }
 
+  // Every file that the store or a backup holds is whole or missing, never cut short.
+  void find_torn(const Tree& tree, const ProtocolRun& run, std::vector<std::string>& problems) const {
+    for (const auto& [path, entry] : tree) {
+      const bool guarded = run.versions().contains(path) || path.starts_with("backups/");
+      if (guarded && !entry.directory && !is_hidden(path) && !whole_.contains(entry.bytes)) {
+        problems.push_back(path + " is torn");
+      }
+    }
+  }
+
+  struct Started {
+    Tree settled;
+    std::map<std::string, json::Object> shown;
+  };
+
+  // A start on `tree`: what it does before it opens a store, then the stores reopened, through
+  // `file_system` (which may record what the start writes); the checks of the state after it.
+  std::optional<Started> start(const Tree& tree, std::size_t crash_point, const ProtocolRun& run,
+                               const std::string& directory, FileSystem& file_system, std::vector<std::string>& problems,
+                               bool flush_failed = false) {
+    if (auto made = posix_.make_directory(directory); !made) throw std::runtime_error("cannot make " + directory);
+    write_tree(posix_, directory, tree);
+    std::optional<Started> started;
+    try {
+      if (protocol_.at_start) {
+        QuirkyFileSystem starting(file_system, protocol_);
+        if (auto failed = protocol_.at_start(starting, directory)) problems.push_back("the start failed: " + *failed);
+      }
+      Started done{{}, reopen(directory, protocol_, run, file_system)};
+      done.settled = read_tree(posix_, directory);
+      for (const auto& [path, versions] : run.versions()) {
+        if (auto wrong = shows_old_or_new(versions, done.shown.at(path), crash_point)) {
+          problems.push_back("the store of " + path + " " + *wrong);
+        }
+      }
+      const ReopenedState reopened{tree, done.settled, crash_point, done.shown};
+      for (const auto& promise : run.promises()) {
+        if (crash_point < promise.from || (flush_failed && !promise.despite_failed_flushes)) continue;
+        if (auto broken = promise.check(reopened)) problems.push_back(promise.what + ": " + *broken);
+      }
+      started = std::move(done);
+    } catch (const std::exception& error) {
+      problems.push_back("the store could not reopen the data directory: " + std::string(error.what()));
+    }
+    (void)remove_tree(posix_, directory);
+    return started;
+  }
+
+  // A state of a run with a failed flush: checked after one start (the starts' own crashes are
+  // explored on the run without failures).
+  void check_once(const CrashState& state, const std::vector<Operation>& operations, const ProtocolRun& run,
+                  const std::string& work, const std::string& failing) {
+    std::vector<std::string> problems;
+    find_torn(state.tree, run, problems);
+    (void)start(state.tree, state.crash_point, run, work + "/state", posix_, problems, true);
+    for (const std::string& problem : problems) {
+      violation(problem + " [crash after " + std::to_string(state.crash_point) + " of " + std::to_string(operations.size()) +
+                " operations" + failing + (state.lost.empty() ? "" : ", " + state.lost) + "]");
+    }
+  }
+
   void check(const CrashState& state, const std::vector<Operation>& operations, const ProtocolRun& run,
              const std::string& work) {
     ++report_.states_checked;
@@ -235,40 +341,41 @@ private:
                               (state.crash_point > 0 ? " (last: " + describe(operations[state.crash_point - 1]) + ")" : "") +
                               (state.lost.empty() ? "" : ", " + state.lost);
     const std::string directory = work + "/state";
-    if (auto made = posix_.make_directory(directory); !made) throw std::runtime_error("cannot make " + directory);
-    write_tree(posix_, directory, state.tree);
-
     std::vector<std::string> problems;
-    // No store file and no backup is ever cut short: each holds whole contents or is missing.
-    for (const auto& [path, entry] : state.tree) {
-      const bool guarded = run.versions().contains(path) || path.starts_with("backups/");
-      if (guarded && !entry.directory && !is_hidden(path) && !whole_.contains(entry.bytes)) {
-        problems.push_back(path + " is torn");
-      }
-    }
-    try {
-      Tree settled = state.tree;
-      if (protocol_.at_start) {
-        QuirkyFileSystem starting(posix_, protocol_.links_refused, false);
-        if (auto failed = protocol_.at_start(starting, directory)) problems.push_back("the start failed: " + *failed);
-        settled = read_tree(posix_, directory);
-      }
-      const auto shown = reopen(directory, protocol_, run, posix_);
-      for (const auto& [path, versions] : run.versions()) {
-        if (auto wrong = shows_old_or_new(versions, shown.at(path), state.crash_point)) {
-          problems.push_back("the store of " + path + " " + *wrong);
+    find_torn(state.tree, run, problems);
+    // The start is recorded, so that a crash can cut it short in turn.
+    TracingFileSystem tracing(posix_, directory);
+    const std::optional<Started> first = start(state.tree, state.crash_point, run, directory, tracing, problems);
+    for (const std::string& problem : problems) violation(problem + " [" + where + "]");
+    if (!first) return;
+
+    // Every state a crash part-way through that start leaves, then a second start: it must keep
+    // the same promises, and end where one whole start ends. The state in which nothing of the
+    // first start reached the disk is the one checked above.
+    const std::vector<Operation> started = tracing.operations();
+    if (started.empty()) return;
+    for (const CrashState& during : explore_crash_states(state.tree, started).states) {
+      if (during.crash_point == 0) continue;
+      ++report_.restart_states_checked;
+      std::vector<std::string> again;
+      find_torn(during.tree, run, again);
+      const std::optional<Started> second = start(during.tree, state.crash_point, run, directory, posix_, again);
+      if (second) {
+        if (second->shown != first->shown) again.push_back("the second start shows other data than one whole start");
+        for (const auto& [path, versions] : run.versions()) {
+          const auto one = first->settled.find(path);
+          const auto two = second->settled.find(path);
+          const bool same = (one == first->settled.end()) == (two == second->settled.end()) &&
+                            (one == first->settled.end() || one->second == two->second);
+          if (!same) again.push_back(path + " is not as one whole start leaves it");
         }
       }
-      const ReopenedState reopened{state.tree, settled, state.crash_point, shown};
-      for (const auto& promise : run.promises()) {
-        if (state.crash_point < promise.from) continue;
-        if (auto broken = promise.check(reopened)) problems.push_back(promise.what + ": " + *broken);
-      }
-    } catch (const std::exception& error) {
-      problems.push_back("the store could not reopen the data directory: " + std::string(error.what()));
+      const std::string restart = where + "; then a crash after " + std::to_string(during.crash_point) + " of " +
+                                  std::to_string(started.size()) + " operations of the start (last: " +
+                                  describe(started[during.crash_point - 1]) + ")" +
+                                  (during.lost.empty() ? "" : ", " + during.lost);
+      for (const std::string& problem : again) violation(problem + " [" + restart + "]");
     }
-    (void)remove_tree(posix_, directory);
-    for (const std::string& problem : problems) violation(problem + " [" + where + "]");
   }
 
   void violation(std::string text) {

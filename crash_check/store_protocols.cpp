@@ -1,4 +1,4 @@
-#include "store/crash_check/store_protocols.hpp"
+#include "crash_check/store_protocols.hpp"
 
 #include <sys/stat.h>
 
@@ -48,7 +48,7 @@ Protocol first_save_of_the_day() {
   Protocol protocol{"daily backup", files({{"foods.json", document(old)}, {"backups/2026-03-12/foods.json", "{}"}}),
                     local_noon(2026, 3, 14), false, nullptr};
   protocol.steps = [old](ProtocolRun& run) {
-    run.promise("the day's backup holds the file as it was before the day's first save",
+    run.promise_while_flushes_succeed("the day's backup holds the file as it was before the day's first save",
                 kept_at("foods.json", document(old), "backups/" + kToday + "/foods.json"));
     run.save(run.open("foods.json", old), one("foods", "changed"));
   };
@@ -66,7 +66,7 @@ Protocol pruning() {
   }
   Protocol protocol{"daily backup with pruning", before, local_noon(2026, 3, 15), false, nullptr};
   protocol.steps = [old, before](ProtocolRun& run) {
-    run.promise("the day's backup holds the file as it was before the day's first save",
+    run.promise_while_flushes_succeed("the day's backup holds the file as it was before the day's first save",
                 kept_at("foods.json", document(old), "backups/2026-03-15/foods.json"));
     for (const auto& [path, entry] : before) {
       if (!entry.directory && path.starts_with("backups/") && !path.starts_with("backups/2026-03-01/")) {
@@ -137,7 +137,7 @@ Protocol history_backup() {
   Protocol protocol{"daily backup of a history file", files({{"history/2026-03.json", document(old)}}), local_noon(2026, 3, 14),
                     false, nullptr};
   protocol.steps = [old](ProtocolRun& run) {
-    run.promise("the day's backup holds the history file as it was before the day's first save",
+    run.promise_while_flushes_succeed("the day's backup holds the history file as it was before the day's first save",
                 kept_at("history/2026-03.json", document(old), "backups/" + kToday + "/history/2026-03.json"));
     run.save(run.open("history/2026-03.json", old), one("days", json::Array{json::Value("the 12th"), json::Value("the 13th")}));
   };
@@ -183,6 +183,14 @@ Protocol day_archive(bool first_of_the_month, bool meals_emptied_first) {
   return protocol;
 }
 
+// The same on a file system that cannot swap two names atomically: the unusable file is moved
+// aside first, and the new one written after it.
+Protocol without_exchange(Protocol protocol) {
+  protocol.name += ", where names cannot be exchanged";
+  protocol.exchange_refused = true;
+  return protocol;
+}
+
 std::vector<Protocol> store_protocols() {
   const std::string broken = R"({"foods": [{"name": "cut sh)";
   const std::string unreadable = std::string(kUnreadableMark) + R"({"foods": "unseen"})";
@@ -196,6 +204,8 @@ std::vector<Protocol> store_protocols() {
       recovery("recovery of an unparsable file", files({{"foods.json", broken}}), broken),
       recovery("recovery of an unreadable file", files({{"foods.json", unreadable}}, 0200), unreadable),
       recovery("recovery of a folder in the file's place", in_place, "a folder where the file should be"),
+      without_exchange(recovery("recovery of an unreadable file", files({{"foods.json", unreadable}}, 0200), unreadable)),
+      without_exchange(recovery("recovery of a folder in the file's place", in_place, "a folder where the file should be")),
       page_copy(),
       new_folder(),
       history_backup(),

@@ -1,8 +1,8 @@
-#include "store/crash_check/protocol.hpp"
+#include "crash_check/protocol.hpp"
 
 #include <array>
 #include <cstdio>
-#include <future>
+#include <limits>
 #include <stdexcept>
 
 #include "store/json/reader.hpp"
@@ -16,11 +16,7 @@ json::Value id_value(std::uint32_t rid) { return json::Value(static_cast<std::ui
 }  // namespace
 
 std::string ProtocolRun::call(StoreCommand command, const json::Object& arguments) {
-  std::promise<CommandAnswer> answered;
-  std::future<CommandAnswer> answer = answered.get_future();
-  service_.submit(command, json::write_value(json::Value(arguments)),
-                  [&answered](CommandAnswer result) { answered.set_value(std::move(result)); });
-  CommandAnswer result = answer.get();
+  CommandAnswer result = service_.call(command, json::write_value(json::Value(arguments)));
   if (!result) {
     throw std::runtime_error("store." + std::string(store_command_name(command)) + " failed: " + result.error());
   }
@@ -50,13 +46,21 @@ void ProtocolRun::save(std::uint32_t rid, const json::Object& changes) {
     contents.insert_or_assign(key, value);
   }
   const std::size_t begun = operations();
-  call(StoreCommand::save, {{"rid", id_value(rid)}});
+  const CommandAnswer saved = service_.call(StoreCommand::save, json::write_value(json::Value(json::Object{{"rid", id_value(rid)}})));
+  if (!saved) {
+    // Never answered: from here on the file may hold either, as far as the checks go.
+    versions_.at(path).push_back({std::move(contents), begun, std::numeric_limits<std::size_t>::max()});
+    throw StepFailed("store.save failed: " + saved.error());
+  }
   versions_.at(path).push_back({std::move(contents), begun, operations()});
 }
 
 std::string ProtocolRun::keep_copy(std::uint32_t rid, const std::string& key, const json::Value& value) {
-  const std::string answer =
-      call(StoreCommand::keepCopy, {{"rid", id_value(rid)}, {"key", json::Value(key)}, {"value", value}});
+  const CommandAnswer kept = service_.call(
+      StoreCommand::keepCopy,
+      json::write_value(json::Value(json::Object{{"rid", id_value(rid)}, {"key", json::Value(key)}, {"value", value}})));
+  if (!kept) throw StepFailed("store.keepCopy failed: " + kept.error());
+  const std::string& answer = *kept;
   const auto parsed = json::parse_object(R"({"v":)" + answer + "}");
   if (!parsed || !parsed->at("v").is_string()) throw std::runtime_error("store.keepCopy answered " + answer);
   return inside(parsed->at("v").as_string());

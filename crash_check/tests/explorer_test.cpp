@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "store/crash_check/crash_states.hpp"
-#include "store/crash_check/explorer.hpp"
-#include "store/crash_check/store_protocols.hpp"
+#include "crash_check/crash_states.hpp"
+#include "crash_check/explorer.hpp"
+#include "crash_check/store_protocols.hpp"
 
 namespace fuelog::store::crash_check {
 namespace {
@@ -51,8 +51,11 @@ TEST(CrashStates, UnflushedBytesAreLostOrCutShortAndUnflushedRenamesUndone) {
     const Exploration exploration = explore_crash_states(old, atomic_save(flushed));
     EXPECT_EQ(trees_at(exploration, 0), std::vector<Tree>{old});
     EXPECT_EQ(trees_at(exploration, 1), sorted({old, with_temporary("")}));
-    // Written and not flushed, the bytes may be missing or cut short.
-    EXPECT_EQ(trees_at(exploration, 2), sorted({old, with_temporary(""), with_temporary("ne"), with_temporary("new!")}));
+    // Written and not flushed, the bytes may be missing, cut short (half-way, one byte short) or
+    // zeros where the length reached the disk and the data did not.
+    EXPECT_EQ(trees_at(exploration, 2),
+              sorted({old, with_temporary(""), with_temporary("ne"), with_temporary("new"), with_temporary("new!"),
+                      with_temporary(std::string(4, '\0'))}));
     EXPECT_EQ(trees_at(exploration, 3), sorted({old, with_temporary("new!")}));
     // Renamed and the directory not flushed, either name may be on disk; the file itself is
     // never cut short.
@@ -60,6 +63,22 @@ TEST(CrashStates, UnflushedBytesAreLostOrCutShortAndUnflushedRenamesUndone) {
     EXPECT_EQ(trees_at(exploration, 5), flushed ? std::vector<Tree>{renamed} : std::vector<Tree>{});
     EXPECT_FALSE(exploration.sampled);
   }
+}
+
+TEST(CrashStates, UnflushedBytesAreCutAtEachPageTheyCross) {
+  const std::string bytes(10000, 'x');
+  const std::vector<Operation> operations{
+      {.kind = Kind::create, .path = "a.json", .file = 0, .mode = 0644},
+      {.kind = Kind::write, .file = 0, .bytes = bytes},
+  };
+  std::vector<std::size_t> lengths;
+  for (const Tree& tree : trees_at(explore_crash_states({}, operations), operations.size())) {
+    if (tree.contains("a.json") && tree.at("a.json").bytes.find('\0') == std::string::npos) {
+      lengths.push_back(tree.at("a.json").bytes.size());
+    }
+  }
+  std::sort(lengths.begin(), lengths.end());
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{0, 4096, 5000, 8192, 9999, 10000}));
 }
 
 TEST(CrashStates, AChangeThatNeedsAnUndoneOneIsUndoneWithIt) {
@@ -94,6 +113,9 @@ Protocol protocol_named(const std::string& name) {
 TEST(Explorer, TheSaveKeepsItsPromisesInEveryCrashState) {
   const ProtocolReport report = explore(protocol_named("save"), options_for_tests());
   EXPECT_GT(report.states_checked, 5U);
+  EXPECT_GT(report.restart_states_checked, 5U) << "the start after a crash (its removal of temporaries) is cut short too";
+  EXPECT_EQ(report.failed_flush_runs, 2U) << "the flush of each of its two saves fails once";
+  EXPECT_GT(report.failed_flush_states_checked, 5U);
   EXPECT_EQ(report.violations, 0U) << (report.examples.empty() ? "" : report.examples.front());
 }
 

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/crash_check/import_protocols.hpp"
-#include "store/crash_check/explorer.hpp"
-#include "store/crash_check/store_protocols.hpp"
+#include "crash_check/explorer.hpp"
+#include "crash_check/import_protocols.hpp"
+#include "crash_check/store_protocols.hpp"
 
 namespace {
 
@@ -60,11 +60,13 @@ int main(int argc, char** argv) {
   try {
     for (const Protocol& protocol : protocols) {
       const ProtocolReport report = explore(protocol, options);
-      states += report.states_checked;
+      states += report.states_checked + report.restart_states_checked + report.failed_flush_states_checked;
       violations += report.violations;
-      std::printf("%s: %zu operations, %zu crash states, %zu checked%s, %zu violations\n", report.name.c_str(),
-                  report.operations, report.states_found, report.states_checked,
-                  report.sampled ? " (a sample)" : "", report.violations);
+      std::printf("%s: %zu operations, %zu crash states, %zu checked%s, %zu more cut short in the start after them, "
+                  "%zu more in %zu runs with a failing file flush, %zu violations\n",
+                  report.name.c_str(), report.operations, report.states_found, report.states_checked,
+                  report.sampled ? " (a sample)" : "", report.restart_states_checked, report.failed_flush_states_checked,
+                  report.failed_flush_runs, report.violations);
       for (const std::string& example : report.examples) std::printf("  violation: %s\n", example.c_str());
       std::fflush(stdout);
     }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "exchange/crash_check/import_protocols.hpp"
-#include "store/crash_check/explorer.hpp"
+#include "crash_check/explorer.hpp"
+#include "crash_check/import_protocols.hpp"
 
 namespace fuelog::exchange::crash_check {
 namespace {

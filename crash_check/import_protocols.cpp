@@ -1,4 +1,4 @@
-#include "exchange/crash_check/import_protocols.hpp"
+#include "crash_check/import_protocols.hpp"
 
 #include <memory>
 #include <stdexcept>
@@ -25,17 +25,11 @@ std::string document(std::string_view key, json::Value value) {
 
 json::Value day(const std::string& date) { return json::Value(json::Object{{"date", json::Value(date)}}); }
 
-bool is_data_file(const std::string& path) {
-  if (path == kFoodsFile.name || path == kMealsFile.name || path == kTargetsFile.name) return true;
-  const std::string prefix = std::string(kHistoryFolder) + "/";
-  return path.starts_with(prefix) && is_month_file_name(std::string_view(path).substr(prefix.size()));
-}
-
 // The data files of a folder, with their bytes and permission bits.
 Tree data_files(const Tree& tree) {
   Tree data;
   for (const auto& [path, entry] : tree) {
-    if (!entry.directory && is_data_file(path)) data.emplace(path, entry);
+    if (!entry.directory && is_data_file_name(path)) data.emplace(path, entry);
   }
   return data;
 }
@@ -83,7 +77,7 @@ Protocol import(std::string name, Tree before, DataSet data) {
                   return "no import folder holds them all";
                 });
     const Result<ReplacedFiles> replaced = replace_data_files(run.file_system(), run.root(), data, kStamp);
-    if (!replaced) throw std::runtime_error("the import failed: " + replaced.error());
+    if (!replaced) throw store::crash_check::StepFailed("the import failed: " + replaced.error());
     *imported = data_files(store::crash_check::read_tree(run.file_system(), run.root()));
   };
   protocol.at_start = [](store::FileSystem& file_system, const std::string& directory) -> std::optional<std::string> {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "store/crash_check/protocol.hpp"
+#include "crash_check/protocol.hpp"
 
 namespace fuelog::exchange::crash_check {
 

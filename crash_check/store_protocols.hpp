@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "store/crash_check/protocol.hpp"
+#include "crash_check/protocol.hpp"
 
 namespace fuelog::store::crash_check {
 
