@@ -63,7 +63,10 @@ export function reading(node: AccessibleNode): string {
       .replace(/\s+/g, ' ')
       .trim();
   }
-  const own = children.length === 0 || isControl(node) ? node.name : children.map(reading).filter(Boolean).join(' ');
+  // A bar is read as its name and its value text: "Protein 43 g of 96 g protein".
+  const valueText = node.attributes?.valuetext;
+  const name = valueText === undefined ? node.name : `${node.name} ${valueText}`;
+  const own = children.length === 0 || isControl(node) ? name : children.map(reading).filter(Boolean).join(' ');
   return own.replace(/\s+/g, ' ').trim();
 }
 

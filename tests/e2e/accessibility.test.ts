@@ -219,7 +219,8 @@ describe('each dialog kind, worked with the keyboard alone', () => {
     expect(await focusAfter(page, 'shift+Tab', 2)).toEqual(['Cancel', 'Quantity (units):']);
     await page.press('Escape');
     await closedWithFocusOnOpener(page);
-    expect(await page.run("return document.querySelectorAll('[inert], [aria-hidden=\"true\"], [data-behind-layer]').length")).toBe(0);
+    // The calorie figure's drawn pieces are hidden for good: the figure is read as one phrase.
+    expect(await page.run("return document.querySelectorAll('[inert], [aria-hidden=\"true\"]:not(.daily-calories > *), [data-behind-layer]').length")).toBe(0);
   });
 
   test('the reset confirmation: Enter does not open it twice, Escape leaves it, Cancel closes it', async () => {

@@ -1,18 +1,20 @@
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { accessibleProgram, startAccessibilityBus, type AccessibilityBus, type ScreenReader } from '../../testing/program/accessibility';
+import { chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
 import {
+  accessibleProgram,
   allNodes,
   controlsOf,
+  findAll,
   findFirst,
   findOne,
   headingsOf,
   landmarksOf,
   outline,
   reading,
+  repeatedControls,
+  startAccessibilityBus,
+  type AccessibilityBus,
   type AccessibleNode,
-} from '../../testing/program/accessibleTree';
-import { chickenBreast, rice } from '../../testing/sampleFoods';
-import {
   type DataFiles,
   type Display,
   makeHome,
@@ -22,6 +24,7 @@ import {
   spawnProgram,
   startDisplay,
   startSessionBus,
+  type ScreenReader,
 } from '../../testing/program/harness';
 
 // The real program as a screen reader meets it: the registry of a private accessibility bus, and
@@ -67,15 +70,6 @@ async function start(files: DataFiles): Promise<ScreenReader> {
 
 const foods = { 'foods.json': { foods: [chickenBreast, rice] } };
 
-/** The first node of `role` after the heading named `heading`, in reading order. */
-function after(tree: AccessibleNode, heading: string, role: string, name: string | RegExp): AccessibleNode {
-  const nodes = allNodes(tree);
-  const start = nodes.findIndex((node) => node.role === 'heading' && node.name === heading);
-  const found = nodes.slice(start).find((node) => node.role === role && (typeof name === 'string' ? node.name === name : name.test(node.name)));
-  if (start < 0 || found === undefined) throw new Error(`no ${role} ${String(name)} after the heading ${heading}:\n${outline(tree).join('\n')}`);
-  return found;
-}
-
 /** What a screen reader reads of the part of the tree from the heading named `from` up to the next heading of its level or higher. */
 function section(tree: AccessibleNode, from: string): string {
   const nodes = allNodes(tree);
@@ -97,15 +91,67 @@ function isBelow(node: AccessibleNode, ancestor: AccessibleNode): boolean {
   return node.path.length > ancestor.path.length && ancestor.path.every((index, depth) => node.path[depth] === index);
 }
 
-describe('the home screen, as a screen reader meets it', () => {
-  test('has its landmarks and headings, and a name on every control', async () => {
-    const reader = await start(foods);
+/** Each control as "role: name", with "current" when it says it is the page shown. */
+function controlNames(root: AccessibleNode): string[] {
+  return controlsOf(root).map((control) => `${control.role}: ${control.name}${control.attributes?.current ? ` (current ${control.attributes.current})` : ''}`);
+}
+
+describe('the screens, as a screen reader meets them', () => {
+  test('the home screen: landmarks, headings, every control named once, bars with their amounts, the calories as one phrase', async () => {
+    const reader = await start({ ...foods, 'meals.json': { meals: chickenAtLunchDay } });
     const tree = await reader.tree();
     console.info(`The home screen's tree:\n${outline(tree).join('\n')}`);
+    console.info(`What a screen reader reads of it, in order:\n${reading(tree)}`);
     expect(landmarksOf(tree)).toEqual(['banner', 'navigation', 'main']);
     expect(headingsOf(tree)).toEqual(['1 Fuelog', "2 Today's Progress", '2 Meals', '3 Breakfast', '3 Lunch', '3 Dinner', '3 Snacks']);
-    expect(controlsOf(tree).filter((control) => control.name.trim() === '').map((control) => control.path)).toEqual([]);
-    expect(controlsOf(tree).length).toBeGreaterThan(10);
+    expect(controlNames(tree)).toEqual([
+      'link: Home (current page)', 'link: Food Database', 'link: Goals', 'link: History',
+      ...['Breakfast', 'Lunch', 'Dinner', 'Snacks'].flatMap((meal) => [
+        ...(meal === 'Lunch' ? ['push button: Remove Chicken Breast from Lunch'] : []),
+        `push button: Add food to ${meal}`,
+        `push button: Quick Add to ${meal}`,
+      ]),
+      'push button: Reset Day',
+    ]);
+    expect(repeatedControls(tree)).toEqual([]);
+
+    expect(section(tree, "Today's Progress")).toBe(
+      '248 of 1918 kcal | Protein | 46.5g/96g | Protein 46.5 g of 96 g protein | Carbs | 0g/240g | Carbs 0 g of 240 g carbs | Fats | 5.4g/64g | Fats 5.4 g of 64 g fat' +
+        ' | These meals were logged on Tue 14 Nov 2023. Reset Day saves them to History.',
+    );
+    const bars = findAll(tree, (node) => node.role === 'progress bar');
+    expect(bars.map(({ name, value, attributes }) => [name, value?.current, value?.maximum, attributes?.valuetext])).toEqual([
+      ['Protein', 48, 100, '46.5 g of 96 g protein'],
+      ['Carbs', 0, 100, '0 g of 240 g carbs'],
+      ['Fats', 8, 100, '5.4 g of 64 g fat'],
+    ]);
+    expect(section(tree, 'Lunch')).toBe(
+      'Chicken Breast | 248 kcal | Remove Chicken Breast from Lunch | 150 g | P: 46.5g | C: 0g | F: 5.4g | 46.5g | Protein | 0g | Carbohydrate | 5.4g | Fat | 248 kcal | Calories | Add food to Lunch | Quick Add to Lunch',
+    );
+  });
+
+  test('the link of the screen shown says so, and the food database names each row\'s buttons by their food', async () => {
+    const reader = await start(foods);
+    await reader.action(findOne(await reader.tree(), 'link', 'Food Database'), 'jump');
+    const database = await reader.waitFor('the food table', (tree) => findFirst(tree, 'push button', 'Edit Rice') && tree);
+    expect(controlNames(database).filter((name) => name.startsWith('link'))).toEqual(['link: Home', 'link: Food Database (current page)', 'link: Goals', 'link: History']);
+    expect(controlNames(database).filter((name) => name.startsWith('push button'))).toEqual([
+      'push button: Add New Food', 'push button: Edit Chicken Breast', 'push button: Delete Chicken Breast', 'push button: Edit Rice', 'push button: Delete Rice',
+    ]);
+    expect(repeatedControls(database)).toEqual([]);
+  });
+
+  test('a search that finds nothing says so in a live region', async () => {
+    const reader = await start(foods);
+    await reader.action(findOne(await reader.tree(), 'push button', 'Add food to Dinner'), 'press');
+    const dialog = await reader.waitFor('the dialog', (tree) => findFirst(tree, 'dialog', 'Add Food to Dinner'));
+    expect(repeatedControls(dialog)).toEqual([]);
+    expect(controlNames(dialog).filter((name) => !name.startsWith('list item'))).toEqual([
+      'push button: Close', 'entry: Search Food:', 'entry: Quantity (units):', 'push button: Cancel', 'push button: Add to Meal',
+    ]);
+    await reader.typeInto(findOne(dialog, 'entry', 'Search Food:'), 'xyz');
+    const status = await reader.waitFor('"No foods found"', (tree) => findFirst(tree, 'status bar', /./) ?? findAll(tree, (node) => node.text === 'No foods found')[0]);
+    expect([status.text, status.attributes?.live, status.attributes?.['xml-roles']]).toEqual(['No foods found', 'polite', 'status']);
   });
 });
 
@@ -113,7 +159,7 @@ describe('a food logged through AT-SPI alone', () => {
   test('"Add food" for Lunch, a search, a result, a quantity, and the entry and totals in the tree', async () => {
     const reader = await start(foods);
     const home = await reader.tree();
-    await reader.action(after(home, 'Lunch', 'push button', /Add food/), 'press');
+    await reader.action(findOne(home, 'push button', 'Add food to Lunch'), 'press');
 
     const opened = await reader.waitFor('the dialog "Add Food to Lunch"', (tree) => findFirst(tree, 'dialog', 'Add Food to Lunch') && tree);
     // Only the dialog is left in the tree: what is behind it is hidden from assistive technology.
@@ -134,8 +180,8 @@ describe('a food logged through AT-SPI alone', () => {
     await reader.action(findOne(portion, 'push button', 'Add to Meal'), 'press');
 
     const logged = await reader.waitFor('the entry under Lunch', (tree) => !findFirst(tree, 'dialog', /./) && section(tree, 'Lunch').includes('Chicken Breast') && tree);
-    expect(section(logged, 'Lunch')).toMatch(/^Chicken Breast \| 248 kcal \| Remove food \| 150 g \| .*46\.5g \| Protein \| 0g \| Carbohydrate \| 5\.4g \| Fat \| 248 kcal \| Calories/);
-    expect(section(logged, "Today's Progress")).toMatch(/^248 \| kcal \| of 1918/);
+    expect(section(logged, 'Lunch')).toMatch(/^Chicken Breast \| 248 kcal \| Remove Chicken Breast from Lunch \| 150 g \| P: 46\.5g \| C: 0g \| F: 5\.4g \| 46\.5g \| Protein /);
+    expect(section(logged, "Today's Progress")).toMatch(/^248 of 1918 kcal \| Protein \| 46\.5g\/96g \| Protein 46\.5 g of 96 g protein \|/);
     await poll('the entry in meals.json', () => {
       const stored = JSON.parse(running[0].readDataFile('meals.json')?.toString() ?? '{}') as { meals?: { name: string; foods: { name: string; quantity: number }[] }[] };
       return stored.meals?.find((meal) => meal.name === 'Lunch')?.foods.some((entry) => entry.name === 'Chicken Breast' && entry.quantity === 150);

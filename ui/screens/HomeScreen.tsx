@@ -138,15 +138,16 @@ const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd
         <div className="food-items-list">
           {meal.foods.map((entry, entryIndex) => (
             // Two entries may share an id (same food, same millisecond), so the position keys them.
-            <MealEntryRows key={entryIndex} entry={entry} mealIndex={mealIndex} onRemove={onRemoveEntry} />
+            <MealEntryRows key={entryIndex} entry={entry} mealIndex={mealIndex} mealName={meal.name} onRemove={onRemoveEntry} />
           ))}
           <MealTotalsRow meal={meal} />
         </div>
       )}
-      <button className="add-food-button" onClick={() => onAddFood(mealIndex)}>
+      {/* Four cards show the same two buttons: the name says which meal each is for. */}
+      <button className="add-food-button" aria-label={`Add food to ${meal.name}`} onClick={() => onAddFood(mealIndex)}>
         Add food
       </button>
-      <button className="quick-add-button" onClick={() => onQuickAdd(mealIndex)}>
+      <button className="quick-add-button" aria-label={`Quick Add to ${meal.name}`} onClick={() => onQuickAdd(mealIndex)}>
         Quick Add
       </button>
     </div>
@@ -156,15 +157,16 @@ const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd
 interface MealEntryRowsProps {
   entry: MealEntry;
   mealIndex: number;
+  mealName: string;
   onRemove: (mealIndex: number, entryId: string) => void;
 }
 
-const MealEntryRows = memo(function MealEntryRows({ entry, mealIndex, onRemove }: MealEntryRowsProps) {
+const MealEntryRows = memo(function MealEntryRows({ entry, mealIndex, mealName, onRemove }: MealEntryRowsProps) {
   return (
     <EntryRows
       entry={entry}
       action={
-        <button className="remove-food-button" aria-label="Remove food" onClick={() => onRemove(mealIndex, entry.id)}>
+        <button className="remove-food-button" aria-label={`Remove ${entry.name} from ${mealName}`} onClick={() => onRemove(mealIndex, entry.id)}>
           {'\u00d7'}
         </button>
       }

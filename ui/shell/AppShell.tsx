@@ -87,6 +87,8 @@ export function AppShell() {
                 key={link.key}
                 href={link.path}
                 className={link.key === activeNav ? 'nav-link active' : 'nav-link'}
+                // The screen shown, whichever link the mark follows.
+                aria-current={link.path === currentPath ? 'page' : undefined}
                 onClick={(event) => handleLinkClick(event, link)}
                 onAuxClick={() => handleLinkAuxClick(link)}
               >
