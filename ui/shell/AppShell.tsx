@@ -3,6 +3,7 @@ import '../styles/base.css';
 import '../styles/buttons.css';
 import '../styles/forms.css';
 import '../styles/shell.css';
+import '../styles/focus.css';
 import { Suspense, lazy, useLayoutEffect, useState, type MouseEvent, type ReactElement } from 'react';
 import { useAppContext } from '../../state/AppContext';
 import { readPastDayPath } from '../../state/pastDays';
