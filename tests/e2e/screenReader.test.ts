@@ -188,3 +188,24 @@ describe('a food logged through AT-SPI alone', () => {
     });
   });
 });
+
+describe('the diary through AT-SPI alone', () => {
+  test('History, a past day, and Log again: the note in a status region, the entry under today\'s Lunch', async () => {
+    const pastDay = { date: '2023-11-14', endedAt: '2023-11-14T21:00:00.000Z', meals: chickenAtLunchDay, targets: { protein: 96, carbs: 240, fats: 64, calories: 1918 } };
+    const reader = await start({ ...foods, 'history/2023-11.json': { days: [pastDay] } });
+    await reader.action(findOne(await reader.tree(), 'link', 'History'), 'jump');
+    const history = await reader.waitFor('the past day in the list', (tree) => findFirst(tree, 'link', /^Tue 14 Nov 2023/) && tree);
+    expect(repeatedControls(history)).toEqual([]);
+    await reader.action(findOne(history, 'link', /^Tue 14 Nov 2023/), 'jump');
+
+    const pastDayShown = await reader.waitFor('the past day', (tree) => findFirst(tree, 'push button', 'Log again: Lunch') && tree);
+    expect(repeatedControls(pastDayShown)).toEqual([]);
+    await reader.action(findOne(pastDayShown, 'push button', 'Log again: Lunch'), 'press');
+    const note = await reader.waitFor('the note', (tree) => findAll(tree, (node) => node.attributes?.['xml-roles'] === 'status' && !!node.text)[0]);
+    expect([note.text, note.attributes?.live]).toEqual(["Chicken Breast logged again in today's Lunch.", 'polite']);
+
+    await reader.action(findOne(await reader.tree(), 'link', 'Home'), 'jump');
+    const home = await reader.waitFor('the entry under Lunch', (tree) => findFirst(tree, 'push button', 'Remove Chicken Breast from Lunch') && tree);
+    expect(section(home, 'Lunch')).toMatch(/^Chicken Breast \| 248 kcal \| Remove Chicken Breast from Lunch \| 150 g \| P: 46\.5g \| C: 0g \| F: 5\.4g \|/);
+  });
+});
