@@ -56,7 +56,7 @@ export async function startAccessibilityBus(session: SessionBus, displayName: st
   const readers: ScreenReader[] = [];
   await poll('the accessibility bus on the session bus', () => {
     if (launcher.exitCode !== null) throw new GiveUp(`at-spi-bus-launcher ended: ${launcherError}`);
-    return new ScreenReader(env, 0).busAddress();
+    return accessibilityBusAddress(env);
   });
   return {
     async reader(pid) {
@@ -73,12 +73,23 @@ export async function startAccessibilityBus(session: SessionBus, displayName: st
   };
 }
 
+/** The accessibility bus's address as the session bus of `env` gives it, or undefined while there is none. */
+function accessibilityBusAddress(env: NodeJS.ProcessEnv): string | undefined {
+  const call = spawnSync(
+    'gdbus',
+    ['call', '--session', '--dest', 'org.a11y.Bus', '--object-path', '/org/a11y/bus', '--method', 'org.a11y.Bus.GetAddress'],
+    { env, encoding: 'utf8' },
+  );
+  return call.status === 0 ? call.stdout.trim() : undefined;
+}
+
 type Answer = { ok: true; value: unknown } | { ok: false; error: string };
 
 export class ScreenReader {
   private child: ChildProcess | undefined;
   private readonly answers: ((answer: Answer) => void)[] = [];
   private stderr = '';
+  private ended: string | undefined;
   /** What finding the content took; set once `findContent` has answered. */
   found: ContentFound | undefined;
 
@@ -86,16 +97,6 @@ export class ScreenReader {
     private readonly env: NodeJS.ProcessEnv,
     private readonly pid: number,
   ) {}
-
-  /** The accessibility bus's address as the session bus gives it, or undefined while there is none. */
-  busAddress(): string | undefined {
-    const call = spawnSync(
-      'gdbus',
-      ['call', '--session', '--dest', 'org.a11y.Bus', '--object-path', '/org/a11y/bus', '--method', 'org.a11y.Bus.GetAddress'],
-      { env: this.env, encoding: 'utf8' },
-    );
-    return call.status === 0 ? call.stdout.trim() : undefined;
-  }
 
   private request<T>(request: Record<string, unknown>): Promise<T> {
     if (this.child === undefined) {
@@ -105,10 +106,14 @@ export class ScreenReader {
       });
       this.child.stderr?.on('data', (chunk: Buffer) => (this.stderr += chunk.toString()));
       createInterface({ input: this.child.stdout! }).on('line', (line) => this.answers.shift()?.(JSON.parse(line) as Answer));
+      // A write after the end fails through the exit below, not as an unhandled error.
+      this.child.stdin?.on('error', () => undefined);
       this.child.once('exit', (code) => {
-        for (const answer of this.answers.splice(0)) answer({ ok: false, error: `the AT-SPI client ended (${code}): ${this.stderr}` });
+        this.ended = `the AT-SPI client ended (${code}): ${this.stderr}`;
+        for (const answer of this.answers.splice(0)) answer({ ok: false, error: this.ended });
       });
     }
+    if (this.ended !== undefined) return Promise.reject(new GiveUp(this.ended));
     return new Promise<T>((done, fail) => {
       this.answers.push((answer) => (answer.ok ? done(answer.value as T) : fail(new Error(`${String(request.op)}: ${answer.error}`))));
       this.child!.stdin!.write(`${JSON.stringify(request)}\n`);

@@ -123,6 +123,8 @@ def web_roots_of(bus, pid):
 class Client:
     def __init__(self):
         self.document = None
+        # Each root is handed over once: the registry would list it again for each Embed.
+        self.embedded = set()
 
     def content(self, pid):
         desktop = Atspi.get_desktop(0)
@@ -141,8 +143,10 @@ class Client:
             if not roots:
                 raise LookupError('the web process has published no accessible root yet')
             for root in roots:
-                call(bus, REGISTRY, REGISTRY_ROOT, 'org.a11y.atspi.Socket', 'Embed',
-                     GLib.Variant('((so))', (root,)), '((so))')
+                if root not in self.embedded:
+                    call(bus, REGISTRY, REGISTRY_ROOT, 'org.a11y.atspi.Socket', 'Embed',
+                         GLib.Variant('((so))', (root,)), '((so))')
+                    self.embedded.add(root)
             desktop = Atspi.get_desktop(0)
             for index in range(desktop.get_child_count()):
                 child = desktop.get_child_at_index(index)

@@ -59,6 +59,9 @@ async function start(files: DataFiles): Promise<ScreenReader> {
   running.push(program);
   const reader = await a11y.reader(program.pid!);
   const { toolkitVersion, embedded, webRoot } = reader.found!;
+  // GTK hangs the web content under the window from 4.14 on; only an older one needs the hand-over.
+  const [major, minor] = toolkitVersion.split('.').map(Number);
+  expect(embedded).toBe(major === 4 && minor < 14);
   console.info(
     embedded
       ? `GTK ${toolkitVersion} hangs no web content under its window: the web process's root ${webRoot?.join(', ')} was handed to the registry (Socket.Embed)`
