@@ -16,7 +16,7 @@ type User = ReturnType<typeof userEvent.setup>;
 const foods = { foods: [chickenBreast, rice] };
 
 const click = (user: User, name: string, position = 0) => user.click(screen.getAllByRole('button', { name })[position]!);
-const openAddFood = (user: User) => click(user, 'Add food', 1);
+const openAddFood = (user: User) => click(user, 'Add food to Lunch');
 const search = (user: User, text: string) => user.type(screen.getByLabelText('Search Food:'), text);
 
 // The diary's screens load when first shown.
@@ -68,13 +68,13 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
     async (user) => (await click(user, 'Edit amount: Bread'), user.clear(screen.getByLabelText('Quantity (slice):'))),
   ],
   ['the add-food dialog offering recent foods', '/', { ...foods, meals: chickenAtLunchDay }, openAddFood],
-  ['the quick add dialog as it opens', '/', {}, (user) => click(user, 'Quick Add', 1)],
+  ['the quick add dialog as it opens', '/', {}, (user) => click(user, 'Quick Add to Lunch')],
   [
     'the quick add dialog filled in',
     '/',
     {},
     async (user) => {
-      await click(user, 'Quick Add', 1);
+      await click(user, 'Quick Add to Lunch');
       await user.type(screen.getByLabelText('Name'), 'Burrito');
       await user.type(screen.getByLabelText('Protein (g)'), '20');
     },
@@ -83,19 +83,19 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
   ['the food database, empty', '/database', {}, async () => {}],
   ['the food database with foods', '/database', foods, async () => {}],
   ['the food editor adding a food', '/database', foods, (user) => click(user, 'Add New Food')],
-  ['the food editor editing a food', '/database', foods, (user) => click(user, 'Edit', 1)],
+  ['the food editor editing a food', '/database', foods, (user) => click(user, 'Edit Rice')],
   [
     'the food editor with portions and the faults of a refused save',
     '/database',
     { foods: [bread] },
     async (user) => {
-      await click(user, 'Edit', 0);
+      await click(user, 'Edit Bread');
       await user.clear(screen.getByLabelText('Macro Per:'));
       await click(user, 'Add portion');
       await click(user, 'Save Changes');
     },
   ],
-  ['the delete confirmation', '/database', foods, (user) => click(user, 'Delete', 1)],
+  ['the delete confirmation', '/database', foods, (user) => click(user, 'Delete Rice')],
   ['the goals screen', '/goals', {}, async () => {}],
   ['the goals screen in edit mode', '/goals', {}, (user) => click(user, 'Edit Goals')],
   ['the history screen with no past days', '/history', {}, shown('Past days')],

@@ -85,7 +85,8 @@ describe('the home screen of the real program', () => {
     expect(await texts(page, '.macro-values')).toEqual(['0g/96g', '0g/240g', '0g/64g']);
     expect(await texts(page, '.meal-title')).toEqual(['Breakfast', 'Lunch', 'Dinner', 'Snacks']);
     expect(await texts(page, '.no-foods')).toHaveLength(4);
-    expect(await page.run('return getComputedStyle(document.querySelector(".add-food-button"), "::before").content')).toBe('"+ "');
+    // Drawn, with an empty alternative text: the mark is not part of the button's name.
+    expect(await page.run('return getComputedStyle(document.querySelector(".add-food-button"), "::before").content')).toBe('"+ " / ""');
     await screenshot(page, 'home-empty');
   });
 

@@ -55,7 +55,9 @@ export function FoodSearchResults({ matchingFoods, selectedFoodId, onChoose }: F
           })}
         </ul>
       ) : (
-        <div className="no-results">No foods found</div>
+        <div className="no-results" role="status">
+          No foods found
+        </div>
       )}
     </div>
   );

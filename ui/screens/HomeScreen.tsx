@@ -170,6 +170,7 @@ const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd
               key={entryIndex}
               entry={entry}
               mealIndex={mealIndex}
+              mealName={meal.name}
               entryIndex={entryIndex}
               onRemove={onRemoveEntry}
               onEdit={onEditEntry}
@@ -178,10 +179,11 @@ const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd
           <MealTotalsRow meal={meal} />
         </div>
       )}
-      <button className="add-food-button" onClick={() => onAddFood(mealIndex)}>
+      {/* Four cards show the same two buttons: the name says which meal each is for. */}
+      <button className="add-food-button" aria-label={`Add food to ${meal.name}`} onClick={() => onAddFood(mealIndex)}>
         Add food
       </button>
-      <button className="quick-add-button" onClick={() => onQuickAdd(mealIndex)}>
+      <button className="quick-add-button" aria-label={`Quick Add to ${meal.name}`} onClick={() => onQuickAdd(mealIndex)}>
         Quick Add
       </button>
     </div>
@@ -191,18 +193,19 @@ const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd
 interface MealEntryRowsProps {
   entry: MealEntry;
   mealIndex: number;
+  mealName: string;
   entryIndex: number;
   onRemove: (mealIndex: number, entryId: string) => void;
   onEdit: (mealIndex: number, entryIndex: number) => void;
 }
 
-const MealEntryRows = memo(function MealEntryRows({ entry, mealIndex, entryIndex, onRemove, onEdit }: MealEntryRowsProps) {
+const MealEntryRows = memo(function MealEntryRows({ entry, mealIndex, mealName, entryIndex, onRemove, onEdit }: MealEntryRowsProps) {
   return (
     <EntryRows
       entry={entry}
       onEditAmount={() => onEdit(mealIndex, entryIndex)}
       action={
-        <button className="remove-food-button" aria-label="Remove food" onClick={() => onRemove(mealIndex, entry.id)}>
+        <button className="remove-food-button" aria-label={`Remove ${entry.name} from ${mealName}`} onClick={() => onRemove(mealIndex, entry.id)}>
           {'\u00d7'}
         </button>
       }
