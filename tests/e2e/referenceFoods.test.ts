@@ -66,6 +66,7 @@ describe('reference foods in the real program', () => {
     // Chosen from the keyboard: Down to the egg, then Enter.
     for (let press = 0; press <= listed.indexOf(EGG); press += 1) await page.press('Down');
     expect(await activeResult(page)).toBe(EGG);
+    await screenshot(page, 'add-food-reference-keyboard');
     await page.press('Return');
     await page.waitFor('the egg chosen', 'return document.querySelector("#food-search").value === arguments[0] && !document.querySelector(".search-results")', EGG);
     expect(await texts(page, 'label[for=quantity]')).toEqual(['Quantity (g):']);
