@@ -38,6 +38,37 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
   ['the add-food dialog listing results', '/', foods, async (user) => (await openAddFood(user), search(user, 'i'))],
   ['the add-food dialog finding nothing', '/', foods, async (user) => (await openAddFood(user), search(user, 'xyz'))],
   [
+    'the add-food dialog listing reference foods, with the keyboard on one',
+    '/',
+    foods,
+    async (user) => {
+      await openAddFood(user);
+      await search(user, 'egg');
+      await screen.findByRole('listbox', { name: 'Reference foods' }, { timeout: 20_000 });
+      await user.keyboard('{ArrowDown}{ArrowDown}');
+    },
+  ],
+  [
+    'the add-food dialog with a reference food chosen and copied into my foods',
+    '/',
+    foods,
+    async (user) => {
+      await openAddFood(user);
+      await search(user, 'egg');
+      const reference = await screen.findByRole('listbox', { name: 'Reference foods' }, { timeout: 20_000 });
+      await user.click(reference.querySelector('li')!);
+      const unit = screen.getByRole('combobox', { name: 'Quantity in' }) as HTMLSelectElement;
+      await user.selectOptions(unit, unit.options[1]!);
+      await click(user, 'Add to my foods');
+    },
+  ],
+  [
+    'the add-food dialog with the keyboard on a recent food',
+    '/',
+    { ...foods, meals: chickenAtLunchDay },
+    async (user) => (await openAddFood(user), user.click(screen.getByLabelText('Search Food:')), user.keyboard('{ArrowDown}')),
+  ],
+  [
     'the add-food dialog with a food chosen',
     '/',
     foods,

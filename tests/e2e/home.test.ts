@@ -146,15 +146,17 @@ describe('the home screen of the real program', () => {
     await page.type('#food-search', 'chi');
 
     // At each turn of the wheel until the list can scroll no further: the rows that exist, by
-    // their place in the list, and whether they fill the box's view from its top to its bottom.
+    // their place in the list, and whether they fill the box's view from its top to its bottom,
+    // or to the list's end once its last row is in view (the reference foods follow it).
     const look = () =>
       page.run<{ rows: [number, string][]; filled: boolean; atEnd: boolean }>(
         `const box = document.querySelector('.search-results');
          const rows = [...box.querySelectorAll('.food-search-item')];
          const viewTop = box.getBoundingClientRect().top + box.clientTop;
          const [first, last] = [rows[0].getBoundingClientRect(), rows.at(-1).getBoundingClientRect()];
+         const endsList = rows.at(-1).getAttribute('aria-posinset') === rows.at(-1).getAttribute('aria-setsize');
          return { rows: rows.map((row) => [Number(row.getAttribute('aria-posinset')), row.textContent]),
-                  filled: first.top <= viewTop + 0.5 && last.bottom >= viewTop + box.clientHeight - 0.5,
+                  filled: first.top <= viewTop + 0.5 && (last.bottom >= viewTop + box.clientHeight - 0.5 || endsList),
                   atEnd: box.scrollTop + box.clientHeight >= box.scrollHeight - 1 };`,
       );
     let most = 0;

@@ -7,6 +7,8 @@ import { useRecentFoods } from '../../state/useRecentFoods';
 import { DaySummary, EntryRows, MealTotalsRow } from '../day/DayParts';
 import { EarlierDayHint } from '../day/EarlierDayHint';
 import { foodOfEntry } from '../../nutrition/portions';
+import { loadReferenceFoods } from '../../nutrition/reference/referenceFoods';
+import { ownCopyOfReferenceRecord } from '../../nutrition/reference/referenceRecords';
 import { AddFoodToMealDialog } from '../dialogs/AddFoodToMealDialog';
 import { EditAmountDialog } from '../dialogs/EditAmountDialog';
 import { QuickAddDialog } from '../dialogs/QuickAddDialog';
@@ -20,6 +22,7 @@ export function HomeScreen() {
     meals,
     dailyTargets,
     foods,
+    addFood,
     isAddFoodModalOpen,
     currentMealIndex,
     setIsAddFoodModalOpen,
@@ -39,7 +42,7 @@ export function HomeScreen() {
 
   const dialogMeal = currentMealIndex === null || currentMealIndex === undefined ? undefined : meals[currentMealIndex];
   const isAddFoodDialogShown = isAddFoodModalOpen && dialogMeal !== undefined;
-  const recentFoods = useRecentFoods(foods, meals, isAddFoodDialogShown);
+  const recentFoods = useRecentFoods(foods, meals, isAddFoodDialogShown, loadReferenceFoods);
 
   // Stable, so that opening a dialog or changing one meal renders none of the other meals' cards.
   const openAddFoodDialog = useCallback(
@@ -108,6 +111,8 @@ export function HomeScreen() {
           mealName={dialogMeal.name}
           foods={foods}
           recentFoods={recentFoods}
+          referenceFoods={loadReferenceFoods}
+          onAddToMyFoods={(food) => addFood(ownCopyOfReferenceRecord(food))}
           onAddFood={addEntryToCurrentMeal}
           onClose={closeAddFoodDialog}
         />
