@@ -55,6 +55,7 @@ export {
 } from './programProcess';
 export { PageDriver } from './pageDriver';
 export { displayForFile, programPerTest, screenshotPath, startWithData, yesterday, type DataFiles } from './startWithData';
+export { homeShown, pageScreenshot, restartAtHome, startAtHome, texts } from './homeScreenFlows';
 export { GiveUp, poll, type PollOptions } from './poll';
 export { startWebDriver } from './webDriver';
 export { callProgram, chooseMenuItem, startSessionBus, type SessionBus } from './sessionBus';

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { bread as slicedBread, breadTwoSlices } from '../../testing/sampleFoods';
-import { displayForFile, PageDriver, screenshotPath, startProgram, startWithData, type DataFiles } from '../../testing/program/harness';
+import { displayForFile, homeShown, pageScreenshot, PageDriver, restartAtHome, startAtHome, texts, type DataFiles } from '../../testing/program/harness';
 
 // Portions and changed amounts in the real program: a food given portions in the editor, logged
 // as a count of one, its amount changed afterwards, today and on a past day, with the files on
@@ -14,33 +14,9 @@ const { portions: _given, ...bread } = slicedBread;
 type StoredMeals = Array<{ name: string; foods: Array<Record<string, unknown>> }>;
 type StoredDays = Array<{ date: string; meals: StoredMeals }>;
 
-async function homeShown(page: PageDriver): Promise<PageDriver> {
-  await page.waitFor('the home screen', "return !document.querySelector('.loading-overlay') && !!document.querySelector('.home-screen')");
-  return page;
-}
-
-async function start(files: DataFiles): Promise<PageDriver> {
-  const { app, page } = await startWithData(programs.display, files);
-  programs.keep(app);
-  return homeShown(page);
-}
-
-async function restart(previous: PageDriver): Promise<PageDriver> {
-  await previous.app.stop('SIGTERM');
-  const app = programs.keep(await startProgram({ display: programs.display, home: previous.app.home }));
-  const page = new PageDriver(app, programs.display);
-  await page.loaded();
-  return homeShown(page);
-}
-
-function texts(page: PageDriver, selector: string): Promise<string[]> {
-  return page.run('return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)', selector);
-}
-
-async function screenshot(page: PageDriver, name: string): Promise<void> {
-  const path = screenshotPath(name);
-  if (path) await page.app.session.screenshot(path);
-}
+const start = (files: DataFiles) => startAtHome(programs, files);
+const restart = (previous: PageDriver) => restartAtHome(programs, previous);
+const screenshot = pageScreenshot;
 
 /** The texts of the first meal card's entries: name, portion, quantity, calories and amounts. */
 const breakfastRows = (page: PageDriver) =>

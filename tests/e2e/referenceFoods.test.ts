@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { displayForFile, PageDriver, screenshotPath, startProgram, startWithData, type DataFiles } from '../../testing/program/harness';
+import { displayForFile, pageScreenshot, PageDriver, restartAtHome, startAtHome, texts, type DataFiles } from '../../testing/program/harness';
 
 // The reference foods in the real program: found by a search in the add-food dialog, chosen from
 // the keyboard, logged in one of their measures, copied into the food database, with the files on
@@ -13,33 +13,9 @@ type StoredFoods = Array<Record<string, unknown>>;
 const EGG = 'Egg, whole, raw, fresh';
 const EGG_AMOUNTS = { unit: 'g', protein: 12.56, carbs: 0.72, fats: 9.51, calories: 143 };
 
-async function homeShown(page: PageDriver): Promise<PageDriver> {
-  await page.waitFor('the home screen', "return !document.querySelector('.loading-overlay') && !!document.querySelector('.home-screen')");
-  return page;
-}
-
-async function start(files: DataFiles): Promise<PageDriver> {
-  const { app, page } = await startWithData(programs.display, files);
-  programs.keep(app);
-  return homeShown(page);
-}
-
-async function restart(previous: PageDriver): Promise<PageDriver> {
-  await previous.app.stop('SIGTERM');
-  const app = programs.keep(await startProgram({ display: programs.display, home: previous.app.home }));
-  const page = new PageDriver(app, programs.display);
-  await page.loaded();
-  return homeShown(page);
-}
-
-function texts(page: PageDriver, selector: string): Promise<string[]> {
-  return page.run('return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)', selector);
-}
-
-async function screenshot(page: PageDriver, name: string): Promise<void> {
-  const path = screenshotPath(name);
-  if (path) await page.app.session.screenshot(path);
-}
+const start = (files: DataFiles) => startAtHome(programs, files);
+const restart = (previous: PageDriver) => restartAtHome(programs, previous);
+const screenshot = pageScreenshot;
 
 const activeResult = (page: PageDriver) =>
   page.run<string | null>(
