@@ -1,4 +1,4 @@
-import { fireEvent, screen, within } from '@testing-library/react';
+import { act, fireEvent, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food } from '../../nutrition/records';
@@ -246,7 +246,10 @@ describe('FoodDatabaseScreen', () => {
       Array.from({ length: count }, (_, index) => ({ ...rice, id: `food-${1700000100000 + index}`, name: `Rice ${index + 1}` }));
 
     /** Scrolls the page so that the table's body starts `top` pixels above the view (jsdom lays nothing out). */
-    function scrollPageTo(container: HTMLElement, top: number) {
+    async function scrollPageTo(container: HTMLElement, top: number) {
+      // The table listens for scrolls from an effect, which React may still hold back on a
+      // loaded machine when the screen has just shown its data.
+      await act(async () => {});
       const body = container.querySelector('.food-table tbody')!;
       vi.spyOn(body, 'getBoundingClientRect').mockReturnValue({ top: -top, height: 0 } as DOMRect);
       fireEvent.scroll(window);
@@ -279,7 +282,7 @@ describe('FoodDatabaseScreen', () => {
       expect(createdNames()[0]).toBe('Rice 1');
 
       // Far past the table's end, as a page scrolled to its bottom may be.
-      scrollPageTo(container, 10_000_000);
+      await scrollPageTo(container, 10_000_000);
       const last = lastRow();
       expect(last).toHaveTextContent(/^Rice 1000/);
       expect(last).toHaveAttribute('aria-rowindex', '1001');
@@ -307,12 +310,12 @@ describe('FoodDatabaseScreen', () => {
 
     it('keeps the row that holds focus when the page scrolls away from it', async () => {
       const { container } = await renderWithAppState(<FoodDatabaseScreen />, { foods: numberedFoods(1000) });
-      scrollPageTo(container, 500 * 57);
+      await scrollPageTo(container, 500 * 57);
       const row = createdRows().find((candidate) => candidate.cells[0].textContent === 'Rice 505')!;
       const edit = within(row).getByRole('button', { name: /^Edit\b/ });
       edit.focus();
 
-      scrollPageTo(container, 0);
+      await scrollPageTo(container, 0);
 
       expect(createdNames()[0]).toBe('Rice 1');
       expect(createdNames()).toContain('Rice 505');
