@@ -195,3 +195,13 @@ function scaled(totals: MacroTotals, factor: number): MacroTotals {
 function countable(value: unknown): number {
   return typeof value === 'number' && Number.isFinite(value) ? value : 0;
 }
+
+/** An ingredient's amount as the editor shows it: its count when taken in a portion, else its quantity. */
+export function ingredientAmount(ingredient: RecipeIngredient): number {
+  return usableEntryPortion(ingredient.portion)?.count ?? ingredient.quantity;
+}
+
+/** What the editor shows an ingredient's amount in: its portion's name, or its unit. */
+export function ingredientAmountUnit(ingredient: RecipeIngredient): string {
+  return usableEntryPortion(ingredient.portion)?.name ?? ingredient.unit;
+}
