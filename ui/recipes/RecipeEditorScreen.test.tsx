@@ -126,3 +126,38 @@ describe('axe-core finds nothing serious or critical in the recipe editor', () =
     expect(blockingFindings(findingsOf(results.violations))).toEqual([]);
   });
 });
+
+describe('"Save as recipe"', () => {
+  const breakfast = [
+    { id: `${oats.id}-1700000000500`, name: 'Oats', quantity: 80, unit: 'g', protein: 10.8, carbs: 54.4, fats: 5.6, calories: 311 },
+    { id: `${banana.id}-1700000000600`, name: 'Banana', quantity: 120, unit: 'g', protein: 1.32, carbs: 27.36, fats: 0.36, calories: 107, portion: { name: 'banana', count: 1 } },
+  ];
+  const day = [{ name: 'Breakfast', foods: breakfast }, { name: 'Lunch', foods: [] }, { name: 'Dinner', foods: [] }, { name: 'Snacks', foods: [] }];
+
+  const pastDay = { date: '2026-03-14', endedAt: '2026-03-14T21:00:00.000Z', meals: day, targets: { protein: 1, carbs: 1, fats: 1, calories: 1 } };
+  it.each([
+    ['today\'s meal', '/', { meals: day }, 'meals.json', 'meals', day],
+    ['a past day\'s meal', '/history/2026-03-14', { history: { '2026-03': [pastDay] } }, 'history/2026-03.json', 'days', [pastDay]],
+  ])('on %s makes a recipe of its entries, one serving, and opens it in the editor', async (_case, path, data, file, key, held) => {
+    const { user, bridge } = await showAt(path, { foods, ...data });
+    await user.click(await screen.findByRole('button', { name: 'Save as recipe: Breakfast' }, { timeout: 20_000 }));
+    expect(window.location.pathname).toMatch(/^\/recipes\/food-\d+$/);
+    expect(screen.getByLabelText('Recipe Name:')).toHaveValue('Breakfast recipe');
+    expect(screen.getByLabelText('Servings:')).toHaveValue(1);
+    expect(screen.getByLabelText('Banana')).toHaveValue(1);
+    await expect.poll(() => storedFoods(bridge).find((food) => food.name === 'Breakfast recipe')).toMatchObject({
+      unit: 'g',
+      macroPer: 200,
+      protein: 12.12,
+      calories: 418,
+      recipe: { servings: 1, ingredients: [{ foodId: oats.id, quantity: 80 }, { foodId: banana.id, portion: { name: 'banana', count: 1 } }] },
+    });
+    // The meal stays as it was.
+    expect(bridge.fileValue(file, key)).toEqual(held);
+  });
+
+  it('is not offered on a meal without entries', async () => {
+    await showAt('/', { meals: day });
+    expect(screen.queryByRole('button', { name: 'Save as recipe: Lunch' })).toBeNull();
+  });
+});

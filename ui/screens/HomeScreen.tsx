@@ -7,6 +7,7 @@ import { useRecentFoods } from '../../state/useRecentFoods';
 import { DaySummary, EntryRows, MealTotalsRow } from '../day/DayParts';
 import { EarlierDayHint } from '../day/EarlierDayHint';
 import { foodOfEntry } from '../../nutrition/portions';
+import { SaveAsRecipeButton } from '../recipes/SaveAsRecipeButton';
 import { AddFoodToMealDialog } from '../dialogs/AddFoodToMealDialog';
 import { EditAmountDialog } from '../dialogs/EditAmountDialog';
 import { QuickAddDialog } from '../dialogs/QuickAddDialog';
@@ -184,6 +185,7 @@ const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd
       <button className="quick-add-button" onClick={() => onQuickAdd(mealIndex)}>
         Quick Add
       </button>
+      <SaveAsRecipeButton meal={meal} />
     </div>
   );
 });
