@@ -16,6 +16,9 @@
 
 namespace fuelog::host {
 
+// What the page made of a call: took it, refused it, or offers nothing yet (still starting).
+enum class PageAnswer { taken, refused, absent };
+
 class PageCalls {
 public:
   // `view` is borrowed and must outlive this; `fallback` shows a line that the page cannot.
@@ -33,7 +36,8 @@ public:
   void page_reloading();
 
 private:
-  void show_now(const std::string& text);
+  void show_now(const std::string& text, int tries = 0);
+  void offer_again(const std::string& text, int tries);
 
   WebKitWebView* view_;
   std::function<void(const std::string&)> fallback_;

@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { Meal, MealEntry } from '../nutrition/records';
+import { referenceCatalogueOf } from '../nutrition/reference/referenceFoods';
 import { numberedFoods } from '../testing/sampleFoods';
 import { recentSoFar, type DiaryMonths } from './useRecentFoods';
 
@@ -41,5 +42,32 @@ describe('the recent foods while the diary is read', () => {
     const today: Meal[] = [{ name: 'Lunch', foods: [entry(1, 5)] }];
     const found = recentSoFar(foods, today, diary(['2026-03'], { '2026-03': [2, 3] }));
     expect(found.recent.map((food) => food.name)).toEqual(['Food 1', 'Food 3', 'Food 2']);
+  });
+});
+
+describe('reference foods under Recent', () => {
+  const catalogue = referenceCatalogueOf({
+    source: 'a test',
+    fields: ['sr', 'name', 'protein', 'carbs', 'fats', 'calories', 'fibre', 'sugars', 'saturatedFat', 'sodiumMg', 'portions'],
+    foods: [['01123', 'Egg, whole, raw, fresh', 12.56, 0.72, 9.51, 143, 0, 0.37, 3.126, 142, [['large', 50]]]],
+  });
+  const logged = (id: string, at: number): MealEntry => ({ ...entry(1, at), id: `${id}-${1700000000000 + at}` });
+  const today: Meal[] = [{ name: 'Breakfast', foods: [logged('food-1', 1), logged('usda-01123', 2), logged('usda-99999', 3)] }];
+
+  test('are asked for, and until they are loaded the own foods are offered alone', () => {
+    const found = recentSoFar(foods, today, diary([]));
+    expect(found.wantsReference).toBe(true);
+    expect(found.recent.map((food) => food.name)).toEqual(['Food 1']);
+  });
+
+  test('once loaded, are offered by the id their entries carry, as the record chosen from a search; one the data lack is not', () => {
+    const found = recentSoFar(foods, today, diary([]), catalogue);
+    expect(found.wantsReference).toBe(false);
+    expect(found.recent.map((food) => food.id)).toEqual(['usda-01123', 'food-1']);
+    expect(found.recent[0]).toMatchObject({ unit: 'g', macroPer: 100, calories: 143, portions: [{ name: 'large', quantity: 50 }] });
+  });
+
+  test('are not asked for while no entry is of one', () => {
+    expect(recentSoFar(foods, dayOf(1, 2), diary([])).wantsReference).toBe(false);
   });
 });

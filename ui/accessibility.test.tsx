@@ -16,7 +16,7 @@ type User = ReturnType<typeof userEvent.setup>;
 const foods = { foods: [chickenBreast, rice] };
 
 const click = (user: User, name: string, position = 0) => user.click(screen.getAllByRole('button', { name })[position]!);
-const openAddFood = (user: User) => click(user, 'Add food', 1);
+const openAddFood = (user: User) => click(user, 'Add food to Lunch');
 const search = (user: User, text: string) => user.type(screen.getByLabelText('Search Food:'), text);
 
 // The diary's screens load when first shown.
@@ -37,6 +37,37 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
   ['the add-food dialog as it opens', '/', foods, openAddFood],
   ['the add-food dialog listing results', '/', foods, async (user) => (await openAddFood(user), search(user, 'i'))],
   ['the add-food dialog finding nothing', '/', foods, async (user) => (await openAddFood(user), search(user, 'xyz'))],
+  [
+    'the add-food dialog listing reference foods, with the keyboard on one',
+    '/',
+    foods,
+    async (user) => {
+      await openAddFood(user);
+      await search(user, 'egg');
+      await screen.findByRole('listbox', { name: 'Reference foods' }, { timeout: 20_000 });
+      await user.keyboard('{ArrowDown}{ArrowDown}');
+    },
+  ],
+  [
+    'the add-food dialog with a reference food chosen and copied into my foods',
+    '/',
+    foods,
+    async (user) => {
+      await openAddFood(user);
+      await search(user, 'egg');
+      const reference = await screen.findByRole('listbox', { name: 'Reference foods' }, { timeout: 20_000 });
+      await user.click(reference.querySelector('li')!);
+      const unit = screen.getByRole('combobox', { name: 'Quantity in' }) as HTMLSelectElement;
+      await user.selectOptions(unit, unit.options[1]!);
+      await click(user, 'Add to my foods');
+    },
+  ],
+  [
+    'the add-food dialog with the keyboard on a recent food',
+    '/',
+    { ...foods, meals: chickenAtLunchDay },
+    async (user) => (await openAddFood(user), user.click(screen.getByLabelText('Search Food:')), user.keyboard('{ArrowDown}')),
+  ],
   [
     'the add-food dialog with a food chosen',
     '/',
@@ -68,13 +99,13 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
     async (user) => (await click(user, 'Edit amount: Bread'), user.clear(screen.getByLabelText('Quantity (slice):'))),
   ],
   ['the add-food dialog offering recent foods', '/', { ...foods, meals: chickenAtLunchDay }, openAddFood],
-  ['the quick add dialog as it opens', '/', {}, (user) => click(user, 'Quick Add', 1)],
+  ['the quick add dialog as it opens', '/', {}, (user) => click(user, 'Quick Add to Lunch')],
   [
     'the quick add dialog filled in',
     '/',
     {},
     async (user) => {
-      await click(user, 'Quick Add', 1);
+      await click(user, 'Quick Add to Lunch');
       await user.type(screen.getByLabelText('Name'), 'Burrito');
       await user.type(screen.getByLabelText('Protein (g)'), '20');
     },
@@ -83,19 +114,19 @@ const states: [string, string, StoredData, (user: User) => Promise<unknown>][] =
   ['the food database, empty', '/database', {}, async () => {}],
   ['the food database with foods', '/database', foods, async () => {}],
   ['the food editor adding a food', '/database', foods, (user) => click(user, 'Add New Food')],
-  ['the food editor editing a food', '/database', foods, (user) => click(user, 'Edit', 1)],
+  ['the food editor editing a food', '/database', foods, (user) => click(user, 'Edit Rice')],
   [
     'the food editor with portions and the faults of a refused save',
     '/database',
     { foods: [bread] },
     async (user) => {
-      await click(user, 'Edit', 0);
+      await click(user, 'Edit Bread');
       await user.clear(screen.getByLabelText('Macro Per:'));
       await click(user, 'Add portion');
       await click(user, 'Save Changes');
     },
   ],
-  ['the delete confirmation', '/database', foods, (user) => click(user, 'Delete', 1)],
+  ['the delete confirmation', '/database', foods, (user) => click(user, 'Delete Rice')],
   ['the goals screen', '/goals', {}, async () => {}],
   ['the goals screen in edit mode', '/goals', {}, (user) => click(user, 'Edit Goals')],
   ['the history screen with no past days', '/history', {}, shown('Past days')],

@@ -126,11 +126,12 @@ const KEY_ROUND: ReadonlyArray<{ key: string; label: string }> = [
 ];
 
 /** How many foods the search lists now: a windowed list's rows carry the whole length, a plain one has them all. */
+/** The user's foods the search lists, and the reference foods listed below them. */
 const resultsListed = (probe: PageProbe) =>
-  probe.page.run<number>(
+  probe.page.run<string>(
     `const row = document.querySelector('.food-search-item');
-     if (row === null) return 0;
-     return Number(row.getAttribute('aria-setsize') ?? document.querySelectorAll('.food-search-item').length);`,
+     const own = row === null ? 0 : Number(row.getAttribute('aria-setsize') ?? document.querySelectorAll('.food-search-item').length);
+     return own + ' + ' + document.querySelectorAll('.reference-food-item').length + ' reference';`,
   );
 
 test.runIf(parts.has('pages'))('the food database and the search, at 10,000 foods against 10', async () => {
@@ -171,7 +172,7 @@ test.runIf(parts.has('pages'))('the food database and the search, at 10,000 food
       await probe.openDialog(mealAddButton(1));
       await probe.page.click('#food-search');
     }
-    const listed = { scale: new Map<string, number>(), small: new Map<string, number>() };
+    const listed = { scale: new Map<string, string>(), small: new Map<string, string>() };
     const keyed = await underLoad(() =>
       interleaved(rounds, pair, async (probe, side) => {
         probe.focusWindow();
@@ -189,7 +190,11 @@ test.runIf(parts.has('pages'))('the food database and the search, at 10,000 food
     KEY_ROUND.forEach(({ label }, index) => {
       line(`  ${label} (${listed.scale.get(label)} results listed at 10,000 foods, ${listed.small.get(label)} at 10)`);
       ratio('    input → second frame', second(ofKey(keyed.result.scale, index)), second(ofKey(keyed.result.small, index)), 'ms');
+      ratio('    script', script(ofKey(keyed.result.scale, index)), script(ofKey(keyed.result.small, index)), 'ms');
     });
+    // The dialog's very first key, which also asks for the reference foods (their loading is a
+    // later task of its own, measured in bench/reference).
+    ratio('the first key after the dialog opened: script', [keyed.result.scale[0].script], [keyed.result.small[0].script], 'ms');
     figure(`all keys at 10,000 foods: script (goal ≤ ${SCRIPT_GOAL_MS} ms)`, script(keyed.result.scale), 'ms');
     ratio('all keys: script', script(keyed.result.scale), script(keyed.result.small), 'ms');
     goal(

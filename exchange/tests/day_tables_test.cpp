@@ -149,14 +149,14 @@ TEST(DayTables, TextThatASpreadsheetWouldRunGetsALeadingQuoteAndNumbersStayAsThe
   data.history = {day("=1+1", meals({}, {}), default_targets())};
   const DayTable table = entries_csv(data, "2026-12-20", december_day);
   EXPECT_EQ(table.text,
-            "date,meal,food,quantity,unit,calories_kcal,protein_g,carbs_g,fats_g\r\n"
-            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'=SUM(A1:A9),-2,'@unit,1,-1.5,0.5,0.25\r\n"
-            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'+1,1,g,1,1,0.5,0.25\r\n"
-            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'-x,1,g,1,1,0.5,0.25\r\n"
-            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'\tTea,1,g,1,1,0.5,0.25\r\n"
-            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",\"'\rTea\",1,g,1,1,0.5,0.25\r\n"
-            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",Tea = 1,1,g,1,1,0.5,0.25\r\n"
-            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'quoted,1,g,1,1,0.5,0.25\r\n");
+            "date,meal,food,quantity,unit,calories_kcal,protein_g,carbs_g,fats_g,portion,portion_count\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'=SUM(A1:A9),-2,'@unit,1,-1.5,0.5,0.25,,\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'+1,1,g,1,1,0.5,0.25,,\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'-x,1,g,1,1,0.5,0.25,,\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'\tTea,1,g,1,1,0.5,0.25,,\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",\"'\rTea\",1,g,1,1,0.5,0.25,,\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",Tea = 1,1,g,1,1,0.5,0.25,,\r\n"
+            "2026-12-16,\"'=HYPERLINK(\"\"x\"\")\",'quoted,1,g,1,1,0.5,0.25,,\r\n");
   EXPECT_TRUE(days_csv(data, "2026-12-20", december_day).text.find("\r\n'=1+1,0,0,0,0,") != std::string::npos);
 }
 

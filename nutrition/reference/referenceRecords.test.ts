@@ -8,7 +8,9 @@ const catalogue = referenceCatalogueOf({
   source: 'a test',
   fields: FIELDS,
   foods: [
-    ['01123', 'Egg, whole, raw, fresh', 12.56, 0.72, 9.51, 143, 0, 0.37, 3.126, 142, [['large', 50]]],
+    ['01123', 'Egg, whole, raw, fresh', 12.56, 0.72, 9.51, 143, 0, 0.37, 3.126, 142, [['large', 50], ['medium', 44]]],
+    // Measures as the reference gives some: a name twice, grams of more than two decimals, a crumb.
+    ['11529', 'Tomatoes, red, ripe, raw', 0.88, 3.89, 0.2, 18, 1.2, 2.63, 0.028, 5, [['cup', 180], ['Cup', 149], ['slice', 20.125], ['pinch', 0.004]]],
     ['14429', 'Beverages, carbonated, low calorie, cola', 0.1, 0.29, 0, 0, 0, 0, 0, 4, [['fl oz', 29.6]]],
   ],
 });
@@ -27,6 +29,10 @@ describe('a reference food as a food of the page', () => {
       carbs: 0.72,
       fats: 9.51,
       calories: 143,
+      portions: [
+        { name: 'large', quantity: 50 },
+        { name: 'medium', quantity: 44 },
+      ],
     });
     // Two large eggs: 2 × 50 g.
     expect(makeMealEntry(record, 2 * egg.portions[0].grams, NOW)).toEqual({
@@ -43,6 +49,13 @@ describe('a reference food as a food of the page', () => {
 
   test('keeps calories the reference measured as 0, rather than estimating them', () => {
     expect(referenceFoodRecord(catalogue.byId('usda-14429')!)).toMatchObject({ calories: 0, carbs: 0.29 });
+  });
+
+  test('offers the measures a food of the page can have: the first of a name, grams to two decimals, none of 0', () => {
+    expect(referenceFoodRecord(catalogue.byId('usda-11529')!).portions).toEqual([
+      { name: 'cup', quantity: 180 },
+      { name: 'slice', quantity: 20.13 },
+    ]);
   });
 
   test('added to my foods, is a food of the database with a new id and the same amounts', () => {

@@ -28,7 +28,9 @@
  * spawnProgram() starts the program without a WebDriver session (second starts, no display);
  * pass `home` to start it on the data of an earlier start, or on data prepared with
  * makeHome({ 'foods.json': '...' }). startSessionBus() gives a private D-Bus session bus for
- * starts that should find one (pass its address as `sessionBus`).
+ * starts that should find one (pass its address as `sessionBus`). startAccessibilityBus() adds an
+ * accessibility bus and registry to it, and its reader() a client that reads and acts on the
+ * program's tree as a screen reader does (accessibility.ts, accessibleTree.ts).
  *
  * Tests that take screenshots keep them in $FUELOG_SCREENSHOTS when it names a folder.
  *
@@ -56,6 +58,20 @@ export { displayForFile, programPerTest, screenshotPath, startWithData, yesterda
 export { GiveUp, poll, type PollOptions } from './poll';
 export { startWebDriver } from './webDriver';
 export { callProgram, chooseMenuItem, startSessionBus, type SessionBus } from './sessionBus';
+export { accessibleProgram, startAccessibilityBus, type AccessibilityBus, type ScreenReader } from './accessibility';
+export {
+  allNodes,
+  controlsOf,
+  findAll,
+  findFirst,
+  findOne,
+  headingsOf,
+  landmarksOf,
+  outline,
+  reading,
+  repeatedControls,
+  type AccessibleNode,
+} from './accessibleTree';
 export { descendants, descendantsNamed } from './processTree';
 export { screenshotPixels, type Picture } from './png';
 export { pixelsOfColour, windowIcons } from './windowImages';

@@ -3,7 +3,7 @@ import { createRequire } from 'node:module';
 import { afterAll, describe, expect, test } from 'vitest';
 import { blockingFindings, findingsOf, REPORTED_ONLY, type Finding, type Violation } from '../../testing/axeFindings';
 import { bread, breadTwoSlices, chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
-import { type DataFiles, type PageDriver, programPerTest, screenshotPath } from '../../testing/program/harness';
+import { type DataFiles, type PageDriver, poll, programPerTest, screenshotPath } from '../../testing/program/harness';
 
 // The real web view, checked by axe-core injected through WebDriver on every screen and dialog,
 // and worked with the keyboard alone: real key presses on the window, one flow per dialog kind.
@@ -252,7 +252,8 @@ describe('each dialog kind, worked with the keyboard alone', () => {
     expect(await focusAfter(page, 'shift+Tab', 2)).toEqual(['Cancel', 'Quantity (units):']);
     await page.press('Escape');
     await closedWithFocusOnOpener(page);
-    expect(await page.run("return document.querySelectorAll('[inert], [aria-hidden=\"true\"], [data-behind-layer]').length")).toBe(0);
+    // The calorie figure's drawn pieces are hidden for good: the figure is read as one phrase.
+    expect(await page.run("return document.querySelectorAll('[inert], [aria-hidden=\"true\"]:not(.daily-calories > *), [data-behind-layer]').length")).toBe(0);
   });
 
   test('the reset confirmation: Enter does not open it twice, Escape leaves it, Cancel closes it', async () => {
@@ -330,5 +331,131 @@ describe('each dialog kind, worked with the keyboard alone', () => {
     expect(await focusAfter(page, 'Tab', 4)).toEqual(['Close', 'Cancel', 'Remove', 'Close']);
     await cancelAfterEscape(page);
     expect(page.stored('history/2023-11.json', 'days')).toEqual([pastDay]);
+  });
+});
+
+describe('where the keyboard is', () => {
+  type Colour = [number, number, number, number];
+  interface Indicator {
+    name: string;
+    tag: string;
+    outline: { style: string; width: number; colour: Colour | null };
+    border: Colour | null;
+    /** The colours the indicator is seen against: each stop of a gradient behind it, or the one colour. */
+    behind: Colour[];
+  }
+
+  // The focused element's ring and what surrounds it, once its transitions have run: the
+  // ancestors' backgrounds composed over the first opaque one (every stop of a gradient).
+  const indicatorScript = `
+    const focused = document.activeElement;
+    if (!focused || focused === document.body) return { name: 'nothing', tag: '', outline: {}, border: null, behind: [] };
+    if (focused.getAnimations().length > 0) return null;
+    const parse = (text) => {
+      const found = /rgba?\\(([^)]+)\\)/.exec(text);
+      if (!found) return null;
+      const [r, g, b, a] = found[1].split(/[\\s,/]+/).filter(Boolean).map(Number);
+      return [r, g, b, a ?? 1];
+    };
+    const over = (top, under) => [0, 1, 2].map((i) => top[i] * top[3] + under[i] * (1 - top[3])).concat(1);
+    const layers = [];
+    let bases = [[255, 255, 255, 1]];
+    for (let box = focused.parentElement; box; box = box.parentElement) {
+      const style = getComputedStyle(box);
+      const stops = style.backgroundImage.match(/rgba?\\([^)]+\\)/g);
+      if (stops) { bases = stops.map(parse); break; }
+      const colour = parse(style.backgroundColor);
+      if (colour && colour[3] === 1) { bases = [colour]; break; }
+      if (colour && colour[3] > 0) layers.push(colour);
+    }
+    const style = getComputedStyle(focused);
+    const label = focused.labels && focused.labels[0];
+    return {
+      name: label ? label.textContent : focused.getAttribute('aria-label') || focused.textContent.trim(),
+      tag: focused.tagName,
+      outline: { style: style.outlineStyle, width: parseFloat(style.outlineWidth), colour: parse(style.outlineColor) },
+      border: parse(style.borderTopColor),
+      behind: bases.map((base) => layers.reduceRight((under, layer) => over(layer, under), base)),
+    };`;
+
+  const luminance = ([r, g, b]: Colour) => {
+    const linear = (channel: number) => (channel / 255 <= 0.04045 ? channel / 255 / 12.92 : ((channel / 255 + 0.055) / 1.055) ** 2.4);
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+  };
+  const contrast = (a: Colour, b: Colour) => {
+    const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (light + 0.05) / (dark + 0.05);
+  };
+
+  /**
+   * How the focused control shows focus, with its lowest contrast against its surroundings: a
+   * ring of its own, or for a field its border (the fields keep their look for the pointer too,
+   * since the engine shows every focused field as focused from the keyboard).
+   */
+  async function focusShown(page: PageDriver): Promise<{ name: string; shownBy: string; contrast: number }> {
+    const seen = await poll('the focused control, its transitions over', () => page.run<Indicator | null>(indicatorScript));
+    const field = seen.tag === 'INPUT' || seen.tag === 'SELECT';
+    const colour = field ? seen.border : seen.outline.colour;
+    const shownBy = field ? 'border' : seen.outline.style === 'none' ? 'nothing' : `${seen.outline.width}px ${seen.outline.style} ring`;
+    const lowest = colour === null ? 0 : Math.min(...seen.behind.map((behind) => contrast(colour, behind)));
+    return { name: seen.name, shownBy, contrast: Math.round(lowest * 10) / 10 };
+  }
+
+  /** Presses Tab until focus comes round to the first control again, and answers how each showed it. */
+  async function tabRound(page: PageDriver, most: number): Promise<{ name: string; shownBy: string; contrast: number }[]> {
+    const shown: { name: string; shownBy: string; contrast: number }[] = [];
+    for (let press = 0; press < most; press += 1) {
+      await page.press('Tab');
+      const now = await focusShown(page);
+      // Past the last control, Tab leaves the page for the window's own widgets before coming back.
+      if (now.name === 'nothing') continue;
+      if (shown.length > 0 && now.name === shown[0].name) return shown;
+      shown.push(now);
+    }
+    throw new Error(`focus never came round in ${most} presses: ${shown.map(({ name }) => name).join(', ')}`);
+  }
+
+  const wellShown = ({ shownBy, contrast }: { shownBy: string; contrast: number }) => (shownBy === 'border' || shownBy === '3px solid ring') && contrast >= 3;
+
+  test('every control of the home screen, the add-food dialog and the food database shows a ring of at least 3:1', async () => {
+    const page = await start(data);
+    const home = await tabRound(page, 40);
+    console.info('focus on the home screen:', home.map(({ name, shownBy, contrast }) => `${name}: ${shownBy} ${contrast}:1`).join('; '));
+    expect(home.map(({ name }) => name)).toEqual([
+      'Home', 'Food Database', 'Goals', 'History',
+      'Add food to Breakfast', 'Quick Add to Breakfast', 'Remove Chicken Breast from Lunch', 'Add food to Lunch', 'Quick Add to Lunch',
+      'Add food to Dinner', 'Quick Add to Dinner', 'Add food to Snacks', 'Quick Add to Snacks', 'Reset Day',
+    ]);
+    expect(home.filter((control) => !wellShown(control))).toEqual([]);
+
+    await page.tabTo('"Add food to Lunch"', "focused.getAttribute('aria-label') === 'Add food to Lunch'");
+    await page.press('Return');
+    await dialogShown(page, 'Add Food to Lunch');
+    const dialog = await tabRound(page, 10);
+    expect(dialog.map(({ name }) => name)).toEqual(['Close', 'Search Food:', 'Chicken Breast', 'Quantity (units):', 'Cancel']);
+    expect(dialog.filter((control) => !wellShown(control))).toEqual([]);
+    await page.press('Escape');
+
+    await page.tabTo('the "Food Database" link', "focused.textContent === 'Food Database'");
+    await page.press('Return');
+    await page.waitFor('the food table', "return !!document.querySelector('.food-table .edit-button')");
+    const database = await tabRound(page, 20);
+    // The round starts after the link just followed.
+    expect(database.map(({ name }) => name)).toEqual([
+      'Goals', 'History', 'Add New Food', 'Edit Chicken Breast', 'Delete Chicken Breast', 'Edit Rice', 'Delete Rice', 'Home', 'Food Database',
+    ]);
+    expect(database.filter((control) => !wellShown(control))).toEqual([]);
+  });
+
+  test('a pointer user sees the look without rings', async () => {
+    const page = await start(data);
+    await page.click('.meal-card:nth-of-type(2) .add-food-button');
+    await dialogShown(page, 'Add Food to Lunch');
+    await page.click('.modal-content .form-actions button', 'Cancel');
+    await page.waitFor('focus back on the button', "return document.activeElement === document.querySelector('.meal-card:nth-of-type(2) .add-food-button')");
+    expect(await focusShown(page)).toMatchObject({ name: 'Add food to Lunch', shownBy: 'nothing' });
+    await page.navigate('Goals');
+    await page.waitFor('the goals', "return !!document.querySelector('.goals-display')");
+    expect(await page.run("return [...document.querySelectorAll(':focus-visible')].map((element) => element.outerHTML)")).toEqual([]);
   });
 });

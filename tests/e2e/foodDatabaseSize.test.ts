@@ -28,7 +28,8 @@ function plainTable(foods: readonly Food[]): string {
     '<tr>' +
     [food.name, food.unit, formatAmount(food.macroPer), `${formatAmount(food.protein)}g`, `${formatAmount(food.carbs)}g`,
       `${formatAmount(food.fats)}g`, `${numberText(food.calories)} kcal`].map((text) => `<td>${text}</td>`).join('') +
-    '<td class="actions-cell"><button class="edit-button">Edit</button><button class="delete-button">Delete</button></td></tr>';
+    `<td class="actions-cell"><button class="edit-button" aria-label="Edit ${food.name}">Edit</button>` +
+    `<button class="delete-button" aria-label="Delete ${food.name}">Delete</button></td></tr>`;
   return (
     '<div class="food-list"><table class="food-table"><thead><tr>' +
     headers.map((header) => `<th>${header}</th>`).join('') +

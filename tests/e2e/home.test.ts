@@ -85,7 +85,8 @@ describe('the home screen of the real program', () => {
     expect(await texts(page, '.macro-values')).toEqual(['0g/96g', '0g/240g', '0g/64g']);
     expect(await texts(page, '.meal-title')).toEqual(['Breakfast', 'Lunch', 'Dinner', 'Snacks']);
     expect(await texts(page, '.no-foods')).toHaveLength(4);
-    expect(await page.run('return getComputedStyle(document.querySelector(".add-food-button"), "::before").content')).toBe('"+ "');
+    // Drawn, with an empty alternative text: the mark is not part of the button's name.
+    expect(await page.run('return getComputedStyle(document.querySelector(".add-food-button"), "::before").content')).toBe('"+ " / ""');
     await screenshot(page, 'home-empty');
   });
 
@@ -145,15 +146,17 @@ describe('the home screen of the real program', () => {
     await page.type('#food-search', 'chi');
 
     // At each turn of the wheel until the list can scroll no further: the rows that exist, by
-    // their place in the list, and whether they fill the box's view from its top to its bottom.
+    // their place in the list, and whether they fill the box's view from its top to its bottom,
+    // or to the list's end once its last row is in view (the reference foods follow it).
     const look = () =>
       page.run<{ rows: [number, string][]; filled: boolean; atEnd: boolean }>(
         `const box = document.querySelector('.search-results');
          const rows = [...box.querySelectorAll('.food-search-item')];
          const viewTop = box.getBoundingClientRect().top + box.clientTop;
          const [first, last] = [rows[0].getBoundingClientRect(), rows.at(-1).getBoundingClientRect()];
+         const endsList = rows.at(-1).getAttribute('aria-posinset') === rows.at(-1).getAttribute('aria-setsize');
          return { rows: rows.map((row) => [Number(row.getAttribute('aria-posinset')), row.textContent]),
-                  filled: first.top <= viewTop + 0.5 && last.bottom >= viewTop + box.clientHeight - 0.5,
+                  filled: first.top <= viewTop + 0.5 && (last.bottom >= viewTop + box.clientHeight - 0.5 || endsList),
                   atEnd: box.scrollTop + box.clientHeight >= box.scrollHeight - 1 };`,
       );
     let most = 0;

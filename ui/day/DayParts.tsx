@@ -11,10 +11,11 @@ import { EditAmountButton, EntryPortion } from './EntryAmount';
 
 type MacroKey = 'protein' | 'carbs' | 'fats';
 
-const SUMMARY_MACROS: ReadonlyArray<{ key: MacroKey; name: string }> = [
-  { key: 'protein', name: 'Protein' },
-  { key: 'carbs', name: 'Carbs' },
-  { key: 'fats', name: 'Fats' },
+// `spoken`: the word that ends the bar's value text, "43 g of 96 g protein".
+const SUMMARY_MACROS: ReadonlyArray<{ key: MacroKey; name: string; spoken: string }> = [
+  { key: 'protein', name: 'Protein', spoken: 'protein' },
+  { key: 'carbs', name: 'Carbs', spoken: 'carbs' },
+  { key: 'fats', name: 'Fats', spoken: 'fat' },
 ];
 
 function barWidth(current: number, target: number): string {
@@ -34,27 +35,40 @@ export function DaySummary({ heading, totals, targets }: DaySummaryProps) {
       <div className="daily-summary-header">
         <h2>{heading}</h2>
         <div className="daily-calories">
-          <div className="daily-calories-value">{numberText(totals.calories)}</div>
-          <div className="daily-calories-info">
+          {/* Read as one phrase; the three pieces it is drawn in would be read as three. */}
+          <div className="visually-hidden">{`${numberText(totals.calories)} of ${numberText(targets.calories)} kcal`}</div>
+          <div className="daily-calories-value" aria-hidden="true">
+            {numberText(totals.calories)}
+          </div>
+          <div className="daily-calories-info" aria-hidden="true">
             <div className="daily-calories-label">kcal</div>
             <div className="daily-calories-target">{`of ${numberText(targets.calories)}`}</div>
           </div>
         </div>
       </div>
       <div className="macro-progress">
-        {SUMMARY_MACROS.map(({ key, name }) => (
+        {SUMMARY_MACROS.map(({ key, name, spoken }) => (
           <div className="macro-item" key={key}>
             <div className="macro-label">
               <div className="macro-name">
                 <span>{name}</span>
               </div>
-              <span className="macro-values">
+              {/* A div: the web engine leaves a span that is a flex item out of the accessibility tree, text and all. */}
+              <div className="macro-values">
                 <span className="macro-current">{`${formatAmount(totals[key])}g`}</span>
                 <span className="macro-separator">/</span>
                 <span className="macro-target">{`${formatAmount(targets[key])}g`}</span>
-              </span>
+              </div>
             </div>
-            <div className="progress-bar-container">
+            <div
+              className="progress-bar-container"
+              role="progressbar"
+              aria-label={name}
+              aria-valuemin={0}
+              aria-valuemax={100}
+              aria-valuenow={progressPercent(totals[key], targets[key])}
+              aria-valuetext={`${formatAmount(totals[key])} g of ${formatAmount(targets[key])} g ${spoken}`}
+            >
               <div className={`progress-bar ${key}`} style={{ width: barWidth(totals[key], targets[key]) }} />
             </div>
           </div>
@@ -92,10 +106,11 @@ export function EntryRows({ entry, action, secondRowEnd = <div style={{ width: '
           {`${formatAmount(entry.quantity)} ${entry.unit}`}
         </div>
         <div style={{ display: 'flex', alignItems: 'center' }}>
+          {/* Divs for the same reason as the summary's amounts: as flex items, spans would not be read. */}
           <div className="food-macros">
-            <span className="macro protein">{`P: ${formatAmount(entry.protein)}g`}</span>
-            <span className="macro carbs">{`C: ${formatAmount(entry.carbs)}g`}</span>
-            <span className="macro fats">{`F: ${formatAmount(entry.fats)}g`}</span>
+            <div className="macro protein">{`P: ${formatAmount(entry.protein)}g`}</div>
+            <div className="macro carbs">{`C: ${formatAmount(entry.carbs)}g`}</div>
+            <div className="macro fats">{`F: ${formatAmount(entry.fats)}g`}</div>
           </div>
           {secondRowEnd}
         </div>

@@ -26,7 +26,7 @@ function renderDialog(foods: Food[] = [chickenBreast, rice, chickpeas], recentFo
 const searchField = () => screen.getByLabelText('Search Food:') as HTMLInputElement;
 const quantityField = () => screen.getByRole('spinbutton') as HTMLInputElement;
 const addButton = () => screen.getByRole('button', { name: 'Add to Meal' });
-const listedNames = () => screen.queryAllByRole('listitem').map((item) => item.textContent);
+const listedNames = () => screen.queryAllByRole('option').map((item) => item.textContent);
 const numberedChicken = (count: number): Food[] =>
   Array.from({ length: count }, (_, index) => ({ ...chickenBreast, id: `food-${index}`, name: `Chicken ${index + 1}` }));
 const calculatedLines = (container: HTMLElement) =>
@@ -196,7 +196,7 @@ describe('AddFoodToMealDialog', () => {
     const { container } = renderDialog([chickenBreast, twin]);
     fireEvent.change(searchField(), { target: { value: 'chicken' } });
     expect(listedNames()).toEqual(['Chicken Breast', 'Chicken Breast']);
-    fireEvent.click(screen.getAllByRole('listitem')[1]!);
+    fireEvent.click(screen.getAllByRole('option')[1]!);
     fireEvent.focus(searchField());
     const items = container.querySelectorAll('.food-search-item');
     expect([...items].map((item) => item.classList.contains('selected'))).toEqual([false, true]);
@@ -204,19 +204,20 @@ describe('AddFoodToMealDialog', () => {
     expect(screen.getByText('Protein: 20g')).toBeInTheDocument();
   });
 
-  it('creates every match of a list up to the length lists create in full, as plain items', () => {
+  it('creates every match of a list up to the length lists create in full, as plain options', () => {
     const { container } = renderDialog(numberedChicken(ROWS_CREATED_IN_FULL));
     fireEvent.change(searchField(), { target: { value: 'chicken' } });
     const items = [...container.querySelectorAll('.food-search-list > li')];
     expect(items.map((item) => item.textContent)).toEqual(numberedChicken(ROWS_CREATED_IN_FULL).map((food) => food.name));
-    expect(new Set(items.flatMap((item) => item.getAttributeNames()))).toEqual(new Set(['class']));
+    // No stand-in rows, no set size or position: the options a list of this length has anyway.
+    expect(new Set(items.flatMap((item) => item.getAttributeNames()))).toEqual(new Set(['class', 'id', 'role', 'aria-selected']));
   });
 
   it('creates only the rows near the view of a long list, and the others as the list scrolls', () => {
     const foods = numberedChicken(500);
     const { container } = renderDialog(foods);
     fireEvent.change(searchField(), { target: { value: 'chicken' } });
-    const rows = () => screen.getAllByRole('listitem');
+    const rows = () => screen.getAllByRole('option');
     const positions = () => rows().map((row) => Number(row.getAttribute('aria-posinset')));
     expect(rows().length).toBeLessThan(20);
     expect(positions()[0]).toBe(1);
@@ -259,11 +260,14 @@ describe('AddFoodToMealDialog', () => {
     expect(onAddFood).not.toHaveBeenCalled();
   });
 
-  it('the close mark, Cancel and Escape close without adding', async () => {
-    const { user, onAddFood, onClose } = renderDialog();
+  it('the close mark, Cancel and Escape close without adding; an Escape with the list open closes only the list', async () => {
+    const { user, onAddFood, onClose, container } = renderDialog();
     await user.click(screen.getByRole('button', { name: 'Close' }));
     await user.click(screen.getByRole('button', { name: 'Cancel' }));
     await user.type(searchField(), 'chi{Escape}');
+    expect(container.querySelector('.search-results')).toBeNull();
+    expect(onClose).toHaveBeenCalledTimes(2);
+    await user.keyboard('{Escape}');
     expect(onClose).toHaveBeenCalledTimes(3);
     expect(onAddFood).not.toHaveBeenCalled();
   });

@@ -1,15 +1,18 @@
 import '../styles/search.css';
-import { useEffect, useId, useMemo, useRef, useState, type ChangeEvent, type FormEvent } from 'react';
+import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type ChangeEvent, type FormEvent, type KeyboardEvent } from 'react';
 import type { Food, MealEntry } from '../../nutrition/records';
+import { isReferenceFoodId, referenceFoodRecord } from '../../nutrition/reference/referenceRecords';
+import { useReferenceFoods, type ReferenceFoodsLoader } from '../../state/useReferenceFoods';
 import { makeMealEntry, readTypedNumber, scalePortion, zeroTotals } from '../../nutrition/numberRules';
 import { isLoggableAmount, makePortionEntry, offeredPortions, portionQuantity as quantityOfPortions } from '../../nutrition/portions';
 import { numberFieldReplacement } from '../forms/numberFieldText';
-import { choiceAfterSearchChange, foodSearch } from './addFoodRules';
+import { choiceAfterSearchChange, foodSearch, movedActiveOption } from './addFoodRules';
 import { CalculatedMacros } from './CalculatedMacros';
 import { FoodSearchResults } from './FoodSearchResults';
 import { ModalFrame } from './ModalFrame';
 import { PortionChoice } from './PortionChoice';
 import { RecentFoods } from './RecentFoods';
+import { ReferenceResults } from './ReferenceResults';
 
 interface AddFoodToMealDialogProps {
   isOpen: boolean;
@@ -19,7 +22,14 @@ interface AddFoodToMealDialogProps {
   foods: Food[];
   /** The foods logged lately, offered while nothing is searched; none when absent. */
   recentFoods?: readonly Food[];
+  /** Loads the reference foods, searched below the user's own from the first search on; none when absent. */
+  referenceFoods?: ReferenceFoodsLoader;
+  /** Copies a chosen reference food into the food database; no "Add to my foods" when absent. */
+  onAddToMyFoods?: (food: Food) => void;
 }
+
+/** Where the keyboard is among the results: which list, and the position in it. */
+type ResultOption = { list: 'recent' | 'own' | 'reference'; position: number; food: Food };
 
 const NO_MACROS = zeroTotals();
 const NO_FOODS: readonly Food[] = [];
@@ -34,9 +44,27 @@ export function AddFoodToMealDialog(props: AddFoodToMealDialogProps) {
   return <AddFoodToMealForm {...props} />;
 }
 
-function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = NO_FOODS }: AddFoodToMealDialogProps) {
+function AddFoodToMealForm({
+  onClose,
+  mealName,
+  onAddFood,
+  foods,
+  recentFoods = NO_FOODS,
+  referenceFoods,
+  onAddToMyFoods,
+}: AddFoodToMealDialogProps) {
   const [searchText, setSearchText] = useState('');
   const [selectedFoodId, setSelectedFoodId] = useState('');
+  // A reference food is no food of `foods`: the record chosen is kept for as long as its id is.
+  const [chosenReference, setChosenReference] = useState<Food | undefined>(undefined);
+  // The reference foods chosen and copied into the food database while the dialog is open.
+  const [copiedIds, setCopiedIds] = useState<ReadonlySet<string>>(new Set());
+  // The position among the results listed that the keyboard is on; null while on none.
+  const [activePosition, setActivePosition] = useState<number | null>(null);
+  // Set at the first search, never before: the reference data load only once they are asked for.
+  const [isReferenceWanted, setIsReferenceWanted] = useState(false);
+  const reference = useReferenceFoods(referenceFoods, isReferenceWanted);
+  const idBase = useId();
   const [showResults, setShowResults] = useState(false);
   const [portionQuantity, setPortionQuantity] = useState(0);
   // The portion the quantity counts; the empty text while it is in the food's own unit.
@@ -54,15 +82,48 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = 
     };
   }, []);
 
-  const selectedFood = useMemo(
-    () => (selectedFoodId === '' ? undefined : foods.find((food) => food.id === selectedFoodId)),
-    [foods, selectedFoodId],
-  );
+  const selectedFood = useMemo(() => {
+    if (selectedFoodId === '') return undefined;
+    if (chosenReference !== undefined && chosenReference.id === selectedFoodId) return chosenReference;
+    return foods.find((food) => food.id === selectedFoodId);
+  }, [foods, selectedFoodId, chosenReference]);
   const search = useMemo(() => foodSearch(foods), [foods]);
   const isResultAreaShown = showResults && searchText !== '';
   // Searched only while listed: with a food chosen its whole name stays in the field, and every
   // digit of the quantity would otherwise search thousands of names again.
   const matchingFoods = useMemo(() => (isResultAreaShown ? search(searchText) : []), [isResultAreaShown, search, searchText]);
+  const catalogue = reference.status === 'ready' ? reference.catalogue : undefined;
+  const referenceMatches = useMemo(
+    () => (isResultAreaShown && catalogue !== undefined ? catalogue.search(searchText).map(referenceFoodRecord) : NO_FOODS),
+    [isResultAreaShown, catalogue, searchText],
+  );
+  const isRecentShown = searchText === '' && recentFoods.length > 0;
+  const optionCount = isRecentShown ? recentFoods.length : isResultAreaShown ? matchingFoods.length + referenceMatches.length : 0;
+  const active = activePosition === null || activePosition >= optionCount ? null : activePosition;
+  const activeOption = active === null ? undefined : resultOption(active);
+  const recentListId = `${idBase}recent`;
+  const ownListId = `${idBase}own`;
+  const referenceListId = `${idBase}reference`;
+  const optionId = (list: ResultOption['list']) => (position: number) => `${idBase}${list}-${position}`;
+  const activeOptionId = activeOption === undefined ? undefined : optionId(activeOption.list)(activeOption.position);
+  const controlledLists = isRecentShown
+    ? [recentListId]
+    : isResultAreaShown
+      ? [matchingFoods.length > 0 ? ownListId : '', referenceMatches.length > 0 ? referenceListId : ''].filter(Boolean)
+      : [];
+
+  // The option the keyboard is on is scrolled into the box's view, as focus would be.
+  useLayoutEffect(() => {
+    if (activeOptionId === undefined) return;
+    document.getElementById(activeOptionId)?.scrollIntoView?.({ block: 'nearest' });
+  }, [activeOptionId]);
+
+  function resultOption(position: number): ResultOption {
+    if (isRecentShown) return { list: 'recent', position, food: recentFoods[position] };
+    if (position < matchingFoods.length) return { list: 'own', position, food: matchingFoods[position] };
+    const inReference = position - matchingFoods.length;
+    return { list: 'reference', position: inReference, food: referenceMatches[inReference] };
+  }
   // Looked up by name in the chosen food, so a choice never outlives the food it was made for.
   const chosenPortion =
     selectedFood === undefined || portionName === '' ? undefined : offeredPortions(selectedFood).find((portion) => portion.name === portionName);
@@ -76,7 +137,37 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = 
     const newText = event.target.value;
     setSearchText(newText);
     setShowResults(true);
+    setActivePosition(null);
+    if (newText !== '') setIsReferenceWanted(true);
     setSelectedFoodId(choiceAfterSearchChange(selectedFoodId, selectedFood, newText));
+  };
+
+  // Down and Up move through the results listed (Recent's, or the user's foods and then the
+  // reference foods), Enter chooses the one the keyboard is on, and Escape closes the list; the
+  // focus stays in the field throughout.
+  const moveThroughResults = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.nativeEvent.isComposing || event.altKey || event.ctrlKey || event.metaKey) return;
+    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+      if (searchText !== '' && !showResults) {
+        // A closed list opens again where the keyboard asks for it.
+        event.preventDefault();
+        setShowResults(true);
+        setActivePosition(event.key === 'ArrowDown' ? 0 : null);
+        return;
+      }
+      if (optionCount === 0) return;
+      event.preventDefault();
+      setActivePosition(movedActiveOption(active, optionCount, event.key));
+    } else if (event.key === 'Enter' && activeOption !== undefined) {
+      event.preventDefault();
+      chooseFood(activeOption.food);
+    } else if (event.key === 'Escape' && isResultAreaShown) {
+      // The list closes, not the dialog: the modal layer hears no more of this key.
+      event.preventDefault();
+      event.stopPropagation();
+      setShowResults(false);
+      setActivePosition(null);
+    }
   };
 
   const scheduleResultsHide = () => {
@@ -89,11 +180,20 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = 
     pendingHideTimers.current.add(timer);
   };
 
-  const chooseFood = (food: Food) => {
+  function chooseFood(food: Food) {
     setSelectedFoodId(food.id);
+    setChosenReference(isReferenceFoodId(food.id) ? food : undefined);
+    setActivePosition(null);
     setPortionName('');
     setSearchText(food.name);
     setShowResults(false);
+  }
+
+  const isReferenceChosen = selectedFood !== undefined && selectedFood === chosenReference;
+  const addToMyFoods = () => {
+    if (!isReferenceChosen || onAddToMyFoods === undefined) return;
+    onAddToMyFoods(selectedFood);
+    setCopiedIds((copied) => new Set(copied).add(selectedFood.id));
   };
 
   // The list goes once a food is chosen; focus that was on it goes on to the quantity, typed next.
@@ -131,18 +231,62 @@ function AddFoodToMealForm({ onClose, mealName, onAddFood, foods, recentFoods = 
           <input
             id="food-search"
             type="text"
+            role="combobox"
+            aria-autocomplete="list"
+            aria-expanded={controlledLists.length > 0}
+            aria-controls={controlledLists.length > 0 ? controlledLists.join(' ') : undefined}
+            aria-activedescendant={activeOptionId}
             placeholder="Type to search foods..."
             autoComplete="off"
             value={searchText}
             onChange={changeSearchText}
+            onKeyDown={moveThroughResults}
             onFocus={() => setShowResults(true)}
             onBlur={scheduleResultsHide}
           />
         </div>
         {isResultAreaShown && (
-          <FoodSearchResults matchingFoods={matchingFoods} selectedFoodId={selectedFoodId} onChoose={chooseFood} />
+          <FoodSearchResults
+            matchingFoods={matchingFoods}
+            selectedFoodId={selectedFoodId}
+            onChoose={chooseFood}
+            listId={ownListId}
+            optionId={optionId('own')}
+            activePosition={activeOption?.list === 'own' ? activeOption.position : null}
+          >
+            <ReferenceResults
+              reference={reference}
+              matches={referenceMatches}
+              selectedFoodId={selectedFoodId}
+              onChoose={chooseFood}
+              listId={referenceListId}
+              optionId={optionId('reference')}
+              activePosition={activeOption?.list === 'reference' ? activeOption.position : null}
+            />
+          </FoodSearchResults>
         )}
-        {searchText === '' && <RecentFoods foods={recentFoods} onChoose={chooseRecentFood} />}
+        {searchText === '' && (
+          <RecentFoods
+            foods={recentFoods}
+            onChoose={chooseRecentFood}
+            listId={recentListId}
+            optionId={optionId('recent')}
+            activePosition={activeOption?.list === 'recent' ? activeOption.position : null}
+          />
+        )}
+        {isReferenceChosen && onAddToMyFoods !== undefined && (
+          <div className="reference-choice">
+            {copiedIds.has(selectedFood.id) ? (
+              <p className="added-to-my-foods" role="status">
+                Added to my foods
+              </p>
+            ) : (
+              <button type="button" className="add-to-my-foods" onClick={addToMyFoods}>
+                Add to my foods
+              </button>
+            )}
+          </div>
+        )}
         <div className={selectedFood !== undefined && offeredPortions(selectedFood).length > 0 ? 'form-group with-unit-choice' : 'form-group'}>
           <label htmlFor="quantity">{`Quantity (${chosenPortion?.name ?? selectedFood?.unit ?? 'units'}):`}</label>
           <input

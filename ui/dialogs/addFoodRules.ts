@@ -33,3 +33,16 @@ export function choiceAfterSearchChange(
   if (selectedFood === undefined) return '';
   return foldCase(selectedFood.name).includes(foldCase(newSearchText)) ? selectedFoodId : '';
 }
+
+/**
+ * The result the keyboard is on after Down or Up in the search field, among `count` results
+ * (null for none: the field itself). Down goes to the first from none and stops at the last;
+ * Up goes to the last from none and back to none from the first, as a combobox's list does.
+ */
+export function movedActiveOption(active: number | null, count: number, key: 'ArrowDown' | 'ArrowUp'): number | null {
+  if (count === 0) return null;
+  const current = active === null ? null : Math.min(active, count - 1);
+  if (key === 'ArrowDown') return current === null ? 0 : Math.min(current + 1, count - 1);
+  if (current === null) return count - 1;
+  return current === 0 ? null : current - 1;
+}

@@ -26,11 +26,11 @@ export const PastDayList = memo(function PastDayList({ view, shownMonths, today,
     <section className="past-days" aria-labelledby={headingId}>
       <h2 id={headingId}>Past days</h2>
       {months === null ? (
-        <p className="past-days-message" aria-busy="true">
+        <p className="past-days-message" role="status" aria-busy="true">
           Loading…
         </p>
       ) : months.length === 0 ? (
-        <p className="past-days-message">
+        <p className="past-days-message" role="status">
           {view.listingFailed
             ? 'The history could not be read.'
             : 'No past days yet. Reset Day keeps each day here.'}
@@ -58,9 +58,9 @@ function MonthOfDays({ month, view, today }: { month: CalendarMonth; view: Diary
     <div className="past-month">
       <h3 className="past-month-title">{monthText(month)}</h3>
       {view.unreadable.has(month) ? (
-        <p className="past-days-message">This month's history file could not be read.</p>
+        <p className="past-days-message" role="status">This month's history file could not be read.</p>
       ) : days === undefined ? (
-        <p className="past-days-message" aria-busy="true">
+        <p className="past-days-message" role="status" aria-busy="true">
           Loading…
         </p>
       ) : (

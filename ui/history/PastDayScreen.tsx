@@ -49,7 +49,7 @@ export function PastDayScreen({ date, ordinal }: PastDayScreenProps) {
         ← History
       </PageLink>
       {day === undefined ? (
-        <p className="past-days-message" aria-busy={days === undefined}>
+        <p className="past-days-message" role="status" aria-busy={days === undefined}>
           {message}
         </p>
       ) : (

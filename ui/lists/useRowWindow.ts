@@ -22,6 +22,11 @@ export interface RowWindowOptions<T extends object> {
   overscan: number;
   /** The list's rows' heights, kept beyond this showing of the list. */
   heights: RowHeights<T>;
+  /**
+   * The row that the keyboard is on without holding focus (a list's active option): it stays
+   * created wherever the view is, as a focused row does, so that it can be named and shown.
+   */
+  activePosition?: number | null;
 }
 
 export interface RowWindow {
@@ -92,7 +97,7 @@ const allRows = (count: number): RowPiece[] => Array.from({ length: count }, (_,
  * stays created wherever the view goes, so that focus is never dropped by a scroll.
  */
 export function useRowWindow<T extends object>(items: readonly T[], options: RowWindowOptions<T>): RowWindow {
-  const { view, overscan, heights } = options;
+  const { view, overscan, heights, activePosition = null } = options;
   const windowed = isWindowed(items.length);
   // Changes whenever a measure changes the offsets, so that the list is rendered with them.
   const [, setMeasures] = useState(0);
@@ -112,8 +117,8 @@ export function useRowWindow<T extends object>(items: readonly T[], options: Row
   const end = range?.end ?? items.length;
   const pieces = useMemo(() => {
     if (offsets === null) return allRows(items.length);
-    return rowPieces(createdPositions({ first, end }, kept, items.length), offsets);
-  }, [offsets, items.length, first, end, kept]);
+    return rowPieces(createdPositions({ first, end }, activePosition ?? kept, items.length), offsets);
+  }, [offsets, items.length, first, end, kept, activePosition]);
 
   useEffect(() => {
     const element = viewElement.current;

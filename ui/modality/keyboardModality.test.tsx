@@ -7,6 +7,10 @@ import { WithAppContext, fakeAppContext } from '../../testing/fakeAppContext';
 import { renderWithAppState, type StoredData } from '../../testing/renderWithAppState';
 import { chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
 
+// Anything inert or hidden once a dialog has closed, but for the calorie figure's drawn pieces,
+// which the page hides for good (the figure is read as one phrase).
+const HELD_AFTER_CLOSING = '[inert], [aria-hidden="true"]:not(.daily-calories > *)';
+
 type User = ReturnType<typeof userEvent.setup>;
 
 async function renderPage(path: string, data: StoredData = {}) {
@@ -49,7 +53,7 @@ const dialogs: [string, DialogCase][] = [
     {
       path: '/',
       data: { foods: [chickenBreast] },
-      opener: () => screen.getAllByRole('button', { name: 'Add food' })[1]!,
+      opener: () => screen.getByRole('button', { name: 'Add food to Lunch' }),
       title: 'Add Food to Lunch',
       // The result list is for the pointer only, and "Add to Meal" is disabled until a food is chosen.
       stops: ['Close', 'Search Food:', 'Quantity (units):', 'Cancel'],
@@ -74,7 +78,7 @@ const dialogs: [string, DialogCase][] = [
     {
       path: '/database',
       data: { foods: [chickenBreast, rice] },
-      opener: () => screen.getAllByRole('button', { name: 'Edit' })[1]!,
+      opener: () => screen.getAllByRole('button', { name: /^Edit\b/ })[1]!,
       title: 'Edit Food',
       stops: [
         'Close',
@@ -108,7 +112,7 @@ const dialogs: [string, DialogCase][] = [
     {
       path: '/database',
       data: { foods: [chickenBreast, rice] },
-      opener: () => screen.getAllByRole('button', { name: 'Delete' })[0]!,
+      opener: () => screen.getAllByRole('button', { name: /^Delete\b/ })[0]!,
       title: 'Confirm Delete',
       description: 'Are you sure you want to delete Chicken Breast?',
       stops: ['Close', 'Cancel', 'Delete'],
@@ -155,7 +159,7 @@ describe('every dialog, worked with the keyboard', () => {
         expect(screen.queryByRole('dialog')).toBeNull();
       }
       await vi.waitFor(() => expect(document.activeElement).toBe(opener));
-      expect(container.querySelector('[inert], [aria-hidden="true"]')).toBeNull();
+      expect(container.querySelector(HELD_AFTER_CLOSING)).toBeNull();
     },
   );
 
@@ -170,7 +174,7 @@ describe('every dialog, worked with the keyboard', () => {
 
   it('after a deletion, goes on from the Delete now in that place, else the last row, else "Add New Food"', async () => {
     const { user } = await renderPage('/database', { foods: [chickenBreast, rice, { ...rice, id: 'food-1700000000003', name: 'Oats' }] });
-    const deleteButtons = () => screen.getAllByRole('button', { name: 'Delete' });
+    const deleteButtons = () => screen.getAllByRole('button', { name: /^Delete\b/ });
     const deleteRow = async (position: number) => {
       deleteButtons()[position]!.focus();
       await user.keyboard('{Enter}');
@@ -204,6 +208,6 @@ describe('the loading overlay', () => {
     expect(links.length).toBeGreaterThan(0);
     for (const link of links) expect(link).toHaveAttribute('inert');
     rerender(shell(false));
-    expect(container.querySelector('[inert], [aria-hidden="true"]')).toBeNull();
+    expect(container.querySelector(HELD_AFTER_CLOSING)).toBeNull();
   });
 });

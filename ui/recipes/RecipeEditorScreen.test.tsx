@@ -70,7 +70,7 @@ describe('the recipe editor', () => {
 
   it('opens a recipe from its row\'s "Edit", and an edit works its fields out anew', async () => {
     const { user, bridge } = await showAt('/database', { foods: [...foods, porridge] });
-    await user.click(within(screen.getByRole('row', { name: /^Porridge/ })).getByRole('button', { name: 'Edit' }));
+    await user.click(within(screen.getByRole('row', { name: /^Porridge/ })).getByRole('button', { name: 'Edit Porridge' }));
     expect(window.location.pathname).toBe(`/recipes/${porridge.id}`);
     expect(screen.getByLabelText('Recipe Name:')).toHaveValue('Porridge');
     await user.type(screen.getByLabelText('Cooked weight (optional):'), '1000');

@@ -101,7 +101,7 @@ describe('FoodDatabaseScreen', () => {
     const user = userEvent.setup();
     info.mockClear();
 
-    await user.click(within(rowOf(0)).getByRole('button', { name: 'Delete' }));
+    await user.click(within(rowOf(0)).getByRole('button', { name: /^Delete\b/ }));
     const dialog = container.querySelector('.modal-overlay > .modal-content') as HTMLElement;
     expect(within(dialog).getByRole('heading', { level: 2 })).toHaveTextContent('Confirm Delete');
     expect(dialog.querySelector('.modal-header .close-button')).toHaveTextContent('×');
@@ -128,7 +128,7 @@ describe('FoodDatabaseScreen', () => {
     const user = userEvent.setup();
     const { info, log } = silenceConsole();
 
-    await user.click(within(rowOf(1)).getByRole('button', { name: 'Delete' }));
+    await user.click(within(rowOf(1)).getByRole('button', { name: /^Delete\b/ }));
     await user.click(screen.getByRole('button', { name }));
 
     expect(container.querySelector('.modal-overlay')).toBeNull();
@@ -141,7 +141,7 @@ describe('FoodDatabaseScreen', () => {
     const { bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken], meals });
     const user = userEvent.setup();
 
-    await user.click(screen.getByRole('button', { name: 'Delete' }));
+    await user.click(screen.getByRole('button', { name: /^Delete\b/ }));
     await user.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Delete' }));
 
     await storedFoods(bridge, []);
@@ -158,11 +158,11 @@ describe('FoodDatabaseScreen', () => {
       ['Rice', 'serving', '2'],
     ]);
 
-    await user.click(within(rowOf(1)).getByRole('button', { name: 'Edit' }));
+    await user.click(within(rowOf(1)).getByRole('button', { name: /^Edit\b/ }));
     expect(screen.getByLabelText('Macro Per:')).toHaveValue(2);
     await user.click(screen.getByRole('button', { name: 'Cancel' }));
 
-    await user.click(within(rowOf(0)).getByRole('button', { name: 'Delete' }));
+    await user.click(within(rowOf(0)).getByRole('button', { name: /^Delete\b/ }));
     await user.click(screen.getAllByRole('button', { name: 'Delete' }).at(-1)!);
     await storedFoods(bridge, [second]);
     expect(rowTexts().map((cells) => cells[2])).toEqual(['2']);
@@ -189,7 +189,7 @@ describe('FoodDatabaseScreen', () => {
     expect(rowTexts().at(-1)).toEqual(['Oats', 'g', '100', '13.5g', '68g', '7g', '389 kcal', 'EditDelete']);
     await storedFoods(bridge, [chicken, rice, oats]);
 
-    await user.click(within(rowOf(0)).getByRole('button', { name: 'Edit' }));
+    await user.click(within(rowOf(0)).getByRole('button', { name: /^Edit\b/ }));
     expect(screen.getByRole('heading', { level: 2 })).toHaveTextContent('Edit Food');
     await user.clear(screen.getByLabelText('Food Name:'));
     await user.type(screen.getByLabelText('Food Name:'), 'Chicken Thigh');
@@ -207,12 +207,12 @@ describe('FoodDatabaseScreen', () => {
     const { bridge } = await renderWithAppState(<FoodDatabaseScreen />, { foods: [bread] });
     const user = userEvent.setup();
 
-    await user.click(screen.getByRole('button', { name: 'Edit' }));
+    await user.click(screen.getByRole('button', { name: /^Edit\b/ }));
     await user.type(screen.getByLabelText('Food Name:'), ' roll');
     await user.click(screen.getByRole('button', { name: 'Save Changes' }));
     await storedFoods(bridge, [{ ...bread, name: 'Bread roll' }]);
 
-    await user.click(screen.getByRole('button', { name: 'Edit' }));
+    await user.click(screen.getByRole('button', { name: /^Edit\b/ }));
     await user.click(screen.getByRole('button', { name: 'Add portion' }));
     await user.keyboard('loaf');
     await user.type(screen.getAllByLabelText('Quantity (g):').at(-1)!, '400');
@@ -230,7 +230,7 @@ describe('FoodDatabaseScreen', () => {
     await renderWithAppState(<FoodDatabaseScreen />, { foods: [chicken] });
     const user = userEvent.setup();
 
-    await user.click(screen.getByRole('button', { name: 'Edit' }));
+    await user.click(screen.getByRole('button', { name: /^Edit\b/ }));
     expect(screen.getByLabelText('Food Name:')).toHaveValue('Chicken Breast');
     await user.click(screen.getByRole('button', { name: 'Close' }));
 
@@ -257,14 +257,14 @@ describe('FoodDatabaseScreen', () => {
     const createdNames = () => createdRows().map((row) => row.cells[0].textContent);
     const lastRow = () => createdRows().at(-1)!;
 
-    it('creates every row, with no attribute beyond the classes, up to that length', async () => {
+    it('creates every row, with no attribute beyond the classes and the buttons\' names, up to that length', async () => {
       const foods = numberedFoods(ROWS_CREATED_IN_FULL);
       const { container } = await renderWithAppState(<FoodDatabaseScreen />, { foods });
 
       expect(createdNames()).toEqual(foods.map((food) => food.name));
       const table = container.querySelector('.food-table')!;
       const attributes = [table, ...table.querySelectorAll('*')].flatMap((element) => element.getAttributeNames());
-      expect(new Set(attributes)).toEqual(new Set(['class']));
+      expect(new Set(attributes)).toEqual(new Set(['class', 'aria-label']));
     });
 
     it('creates the rows in view, tells the whole size, and edits and deletes the last food once scrolled to', async () => {
@@ -285,7 +285,7 @@ describe('FoodDatabaseScreen', () => {
       expect(last).toHaveAttribute('aria-rowindex', '1001');
       expect(createdNames().length).toBeLessThan(60);
 
-      await user.click(within(last).getByRole('button', { name: 'Edit' }));
+      await user.click(within(last).getByRole('button', { name: /^Edit\b/ }));
       expect(screen.getByLabelText('Food Name:')).toHaveValue('Rice 1000');
       await user.clear(screen.getByLabelText('Macro Per:'));
       await user.type(screen.getByLabelText('Macro Per:'), '2');
@@ -293,7 +293,7 @@ describe('FoodDatabaseScreen', () => {
       expect(lastRow().cells[2]).toHaveTextContent(/^2$/);
 
       info.mockClear();
-      await user.click(within(lastRow()).getByRole('button', { name: 'Delete' }));
+      await user.click(within(lastRow()).getByRole('button', { name: /^Delete\b/ }));
       expect(screen.getByRole('dialog')).toHaveTextContent('Are you sure you want to delete Rice 1000?');
       await user.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Delete' }));
 
@@ -309,7 +309,7 @@ describe('FoodDatabaseScreen', () => {
       const { container } = await renderWithAppState(<FoodDatabaseScreen />, { foods: numberedFoods(1000) });
       scrollPageTo(container, 500 * 57);
       const row = createdRows().find((candidate) => candidate.cells[0].textContent === 'Rice 505')!;
-      const edit = within(row).getByRole('button', { name: 'Edit' });
+      const edit = within(row).getByRole('button', { name: /^Edit\b/ });
       edit.focus();
 
       scrollPageTo(container, 0);

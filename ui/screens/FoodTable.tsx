@@ -91,10 +91,11 @@ const FoodRow = memo(function FoodRow({ food, rowIndex, rowRef, onEdit, onDelete
       <td>{formatAmount(food.fats)}g</td>
       <td>{numberText(food.calories)} kcal</td>
       <td className="actions-cell">
-        <button className="edit-button" onClick={() => onEdit(food)}>
+        {/* Every row has the two buttons: the name says whose they are. */}
+        <button className="edit-button" aria-label={`Edit ${food.name}`} onClick={() => onEdit(food)}>
           Edit
         </button>
-        <button className="delete-button" onClick={() => onDelete(food)}>
+        <button className="delete-button" aria-label={`Delete ${food.name}`} onClick={() => onDelete(food)}>
           Delete
         </button>
       </td>

@@ -38,7 +38,7 @@ describe('HomeScreen over the shared state', () => {
     vi.spyOn(Date, 'now').mockReturnValue(1700000555000);
     const { bridge, user, container } = await renderLoadedHome({ 'foods.json': { foods: [chickenBreast] } });
 
-    await user.click(screen.getAllByRole('button', { name: 'Add food' })[1]!);
+    await user.click(screen.getByRole('button', { name: 'Add food to Lunch' }));
     expect(screen.getByRole('heading', { name: 'Add Food to Lunch' })).toBeInTheDocument();
     await user.type(screen.getByLabelText('Search Food:'), 'breast');
     await user.click(screen.getByText('Chicken Breast', { selector: 'li' }));
@@ -60,7 +60,7 @@ describe('HomeScreen over the shared state', () => {
     const day = ['Breakfast', 'Lunch', 'Dinner', 'Snacks'].map((name, index) => ({ name, foods: index === 0 ? [kept] : [] }));
     const { bridge, user, container } = await renderLoadedHome({ 'foods.json': { foods: [bread] }, 'meals.json': { meals: day } });
 
-    await user.click(screen.getAllByRole('button', { name: 'Add food' })[0]!);
+    await user.click(screen.getByRole('button', { name: 'Add food to Breakfast' }));
     await user.type(screen.getByLabelText('Search Food:'), 'bread');
     await user.click(screen.getByText('Bread', { selector: 'li' }));
     await user.selectOptions(screen.getByRole('combobox', { name: 'Quantity in' }), 'slice (28 g)');
@@ -98,7 +98,7 @@ describe('HomeScreen over the shared state', () => {
     expect(container.querySelectorAll('.food-item')).toHaveLength(4);
 
     // An offer to undo a removal of the ending day goes with it.
-    await user.click(within(container.querySelectorAll('.meal-card')[3] as HTMLElement).getByRole('button', { name: 'Remove food' }));
+    await user.click(within(container.querySelectorAll('.meal-card')[3] as HTMLElement).getByRole('button', { name: /^Remove\b/ }));
     expect(screen.getByRole('status')).toHaveTextContent(/^Removed RiceUndo$/);
     const lines = recordConsoleLines();
 
@@ -132,7 +132,7 @@ describe('HomeScreen over the shared state', () => {
     const { bridge, user, container } = await renderLoadedHome({ 'meals.json': { meals } });
     const lunchNames = () => [...container.querySelectorAll('.meal-card')[1]!.querySelectorAll('.food-name')].map((name) => name.textContent);
 
-    await user.click(within(container.querySelectorAll('.meal-card')[1] as HTMLElement).getAllByRole('button', { name: 'Remove food' })[1]!);
+    await user.click(within(container.querySelectorAll('.meal-card')[1] as HTMLElement).getAllByRole('button', { name: /^Remove\b/ })[1]!);
     expect(lunchNames()).toEqual(['Soup', 'Tea']);
     await waitFor(() => expect(storedMeals(bridge)[1]!.foods.map((food) => food.name)).toEqual(['Soup', 'Tea']));
     expect(screen.getByRole('status')).toHaveTextContent(/^Removed RiceUndo$/);
@@ -148,13 +148,13 @@ describe('HomeScreen over the shared state', () => {
     const { bridge, user, container } = await renderLoadedHome();
     const dinner = () => container.querySelectorAll('.meal-card')[2] as HTMLElement;
 
-    within(dinner()).getByRole('button', { name: 'Quick Add' }).focus();
+    within(dinner()).getByRole('button', { name: 'Quick Add to Dinner' }).focus();
     await user.keyboard('{Enter}');
     expect(screen.getByRole('dialog', { name: 'Quick Add to Dinner' })).toHaveFocus();
     await user.keyboard('{Tab}{Tab}{Tab}300{Tab}10{Tab}{Tab}5{Enter}');
 
     expect(container.querySelector('.modal-overlay')).toBeNull();
-    expect(within(dinner()).getByRole('button', { name: 'Quick Add' })).toHaveFocus();
+    expect(within(dinner()).getByRole('button', { name: 'Quick Add to Dinner' })).toHaveFocus();
     const rows = (selector: string) => [...dinner().querySelectorAll(selector)].map((element) => element.textContent);
     expect(rows('.food-name, .food-calories, .food-quantity, .macro')).toEqual(['Quick add', '300 kcal', '1 serving', 'P: 10g', 'C: 0g', 'F: 5g']);
     expect(container.querySelector('.daily-calories-value')).toHaveTextContent(/^300$/);
@@ -162,11 +162,11 @@ describe('HomeScreen over the shared state', () => {
     await waitFor(() => expect(storedMeals(bridge)[2]!.foods).toEqual([quickAdd]));
 
     // A second one in the same millisecond gets an id of its own, so removing one leaves the other.
-    await user.click(within(dinner()).getByRole('button', { name: 'Quick Add' }));
+    await user.click(within(dinner()).getByRole('button', { name: 'Quick Add to Dinner' }));
     await user.type(screen.getByLabelText('Name'), 'Coffee');
     await user.type(screen.getByLabelText('Calories (kcal)'), '5{Enter}');
     await waitFor(() => expect(storedMeals(bridge)[2]!.foods.map((entry) => entry.id)).toEqual([quickAdd.id, 'quick-add-1700000666001']));
-    await user.click(within(dinner()).getAllByRole('button', { name: 'Remove food' })[0]!);
+    await user.click(within(dinner()).getAllByRole('button', { name: /^Remove\b/ })[0]!);
     await waitFor(() => expect(storedMeals(bridge)[2]!.foods.map((entry) => entry.name)).toEqual(['Coffee']));
   });
 
@@ -180,7 +180,7 @@ describe('HomeScreen over the shared state', () => {
       { name: 'Snacks', foods: [] },
     ];
     const { user, container } = await renderLoadedHome({ 'foods.json': { foods: [chickenBreast, rice] }, 'meals.json': { meals } });
-    await user.click(screen.getAllByRole('button', { name: 'Add food' })[3]!);
+    await user.click(screen.getByRole('button', { name: 'Add food to Snacks' }));
     expect([...container.querySelectorAll('.recent-food-item')].map((item) => item.textContent)).toEqual(['Rice', 'Chicken Breast']);
   });
 
@@ -205,7 +205,7 @@ describe('HomeScreen over the shared state', () => {
     const historyLoads = () => bridge.commandLog().filter((command) => command.startsWith('store.load history/'));
     expect(historyLoads()).toEqual([]);
 
-    await user.click(screen.getAllByRole('button', { name: 'Add food' })[1]!);
+    await user.click(screen.getByRole('button', { name: 'Add food to Lunch' }));
     const recent = () => [...container.querySelectorAll('.recent-food-item')].map((item) => item.textContent);
     await waitFor(() => expect(recent()).toHaveLength(8));
     expect(recent()).toEqual(['Food 1', 'Food 7', 'Food 6', 'Food 5', 'Food 4', 'Food 3', 'Food 2', 'Food 9']);

@@ -86,7 +86,7 @@ describe('HomeScreen', () => {
     expect(firstRow).toHaveClass('food-row');
     expect(firstRow!.querySelector('.food-name')).toHaveTextContent(/^Chicken Breast$/);
     expect(firstRow!.querySelector('.food-calories')).toHaveTextContent(/^248 kcal$/);
-    const removeButton = within(firstRow as HTMLElement).getByRole('button', { name: 'Remove food' });
+    const removeButton = within(firstRow as HTMLElement).getByRole('button', { name: /^Remove\b/ });
     expect(removeButton).toHaveClass('remove-food-button');
     expect(removeButton.textContent).toBe('\u00d7');
     expect((firstRow!.children[1] as HTMLElement).style.display).toBe('flex');
@@ -94,8 +94,8 @@ describe('HomeScreen', () => {
 
     expect(secondRow!.className).toBe('food-row second-row');
     expect(secondRow!.querySelector('.food-quantity')).toHaveTextContent(/^150 g$/);
-    expect(texts(secondRow!.querySelectorAll('.food-macros > span.macro'))).toEqual(['P: 46.5g', 'C: 0g', 'F: 5.4g']);
-    expect(texts(secondRow!.querySelectorAll('.food-macros > span')).length).toBe(3);
+    expect(texts(secondRow!.querySelectorAll('.food-macros > .macro'))).toEqual(['P: 46.5g', 'C: 0g', 'F: 5.4g']);
+    expect(texts(secondRow!.querySelectorAll('.food-macros > *')).length).toBe(3);
     const spacer = secondRow!.querySelector('.food-macros + div') as HTMLElement;
     expect(spacer).toBeEmptyDOMElement();
     expect(spacer.style.width).toBe('2.5rem');
@@ -146,13 +146,13 @@ describe('HomeScreen', () => {
     const meals = createDefaultMeals();
     meals[3]!.foods.push(entry);
     const { user, context } = renderHome({ meals });
-    await user.click(screen.getByRole('button', { name: 'Remove food' }));
+    await user.click(screen.getByRole('button', { name: /^Remove\b/ }));
     expect(context.removeFoodFromMeal).toHaveBeenCalledWith(3, entry.id);
   });
 
   it('"Add food" picks the meal, then opens the dialog', async () => {
     const { user, context } = renderHome();
-    await user.click(screen.getAllByRole('button', { name: 'Add food' })[2]!);
+    await user.click(screen.getByRole('button', { name: 'Add food to Dinner' }));
     expect(context.setCurrentMealIndex).toHaveBeenCalledWith(2);
     expect(context.setIsAddFoodModalOpen).toHaveBeenCalledWith(true);
     const [pickOrder] = vi.mocked(context.setCurrentMealIndex).mock.invocationCallOrder;

@@ -7,6 +7,8 @@ import { useRecentFoods } from '../../state/useRecentFoods';
 import { DaySummary, EntryRows, MealTotalsRow } from '../day/DayParts';
 import { EarlierDayHint } from '../day/EarlierDayHint';
 import { foodOfEntry } from '../../nutrition/portions';
+import { loadReferenceFoods } from '../../nutrition/reference/referenceFoods';
+import { ownCopyOfReferenceRecord } from '../../nutrition/reference/referenceRecords';
 import { SaveAsRecipeButton } from '../recipes/SaveAsRecipeButton';
 import { AddFoodToMealDialog } from '../dialogs/AddFoodToMealDialog';
 import { EditAmountDialog } from '../dialogs/EditAmountDialog';
@@ -21,6 +23,7 @@ export function HomeScreen() {
     meals,
     dailyTargets,
     foods,
+    addFood,
     isAddFoodModalOpen,
     currentMealIndex,
     setIsAddFoodModalOpen,
@@ -40,7 +43,7 @@ export function HomeScreen() {
 
   const dialogMeal = currentMealIndex === null || currentMealIndex === undefined ? undefined : meals[currentMealIndex];
   const isAddFoodDialogShown = isAddFoodModalOpen && dialogMeal !== undefined;
-  const recentFoods = useRecentFoods(foods, meals, isAddFoodDialogShown);
+  const recentFoods = useRecentFoods(foods, meals, isAddFoodDialogShown, loadReferenceFoods);
 
   // Stable, so that opening a dialog or changing one meal renders none of the other meals' cards.
   const openAddFoodDialog = useCallback(
@@ -109,6 +112,8 @@ export function HomeScreen() {
           mealName={dialogMeal.name}
           foods={foods}
           recentFoods={recentFoods}
+          referenceFoods={loadReferenceFoods}
+          onAddToMyFoods={(food) => addFood(ownCopyOfReferenceRecord(food))}
           onAddFood={addEntryToCurrentMeal}
           onClose={closeAddFoodDialog}
         />
@@ -171,6 +176,7 @@ const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd
               key={entryIndex}
               entry={entry}
               mealIndex={mealIndex}
+              mealName={meal.name}
               entryIndex={entryIndex}
               onRemove={onRemoveEntry}
               onEdit={onEditEntry}
@@ -179,10 +185,11 @@ const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd
           <MealTotalsRow meal={meal} />
         </div>
       )}
-      <button className="add-food-button" onClick={() => onAddFood(mealIndex)}>
+      {/* Four cards show the same two buttons: the name says which meal each is for. */}
+      <button className="add-food-button" aria-label={`Add food to ${meal.name}`} onClick={() => onAddFood(mealIndex)}>
         Add food
       </button>
-      <button className="quick-add-button" onClick={() => onQuickAdd(mealIndex)}>
+      <button className="quick-add-button" aria-label={`Quick Add to ${meal.name}`} onClick={() => onQuickAdd(mealIndex)}>
         Quick Add
       </button>
       <SaveAsRecipeButton meal={meal} />
@@ -193,18 +200,19 @@ const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd
 interface MealEntryRowsProps {
   entry: MealEntry;
   mealIndex: number;
+  mealName: string;
   entryIndex: number;
   onRemove: (mealIndex: number, entryId: string) => void;
   onEdit: (mealIndex: number, entryIndex: number) => void;
 }
 
-const MealEntryRows = memo(function MealEntryRows({ entry, mealIndex, entryIndex, onRemove, onEdit }: MealEntryRowsProps) {
+const MealEntryRows = memo(function MealEntryRows({ entry, mealIndex, mealName, entryIndex, onRemove, onEdit }: MealEntryRowsProps) {
   return (
     <EntryRows
       entry={entry}
       onEditAmount={() => onEdit(mealIndex, entryIndex)}
       action={
-        <button className="remove-food-button" aria-label="Remove food" onClick={() => onRemove(mealIndex, entry.id)}>
+        <button className="remove-food-button" aria-label={`Remove ${entry.name} from ${mealName}`} onClick={() => onRemove(mealIndex, entry.id)}>
           {'\u00d7'}
         </button>
       }

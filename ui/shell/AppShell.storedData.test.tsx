@@ -146,8 +146,8 @@ function mainFiles(bridge: FakeHostBridge): string {
 }
 
 async function deleteEveryFood(user: ReturnType<typeof userEvent.setup>) {
-  while (screen.queryAllByRole('button', { name: 'Delete' }).length > 0) {
-    await user.click(screen.getAllByRole('button', { name: 'Delete' })[0]!);
+  while (screen.queryAllByRole('button', { name: /^Delete\b/ }).length > 0) {
+    await user.click(screen.getAllByRole('button', { name: /^Delete\b/ })[0]!);
     await user.click(document.querySelector('.delete-confirm-button') as HTMLElement);
   }
 }
@@ -178,7 +178,7 @@ describe('the page over stored data of any shape', () => {
     const seen = [onScreen()];
     if (shape.summary) expect(texts('.daily-calories-value, .daily-calories-target, .macro-values')).toEqual(shape.summary);
     if (shape.entries) expect(texts('.food-item :is(.food-name, .food-calories, .food-quantity, .macro)')).toEqual(shape.entries);
-    await user.click(screen.getAllByRole('button', { name: 'Add food' })[0]!);
+    await user.click(screen.getByRole('button', { name: 'Add food to Breakfast' }));
     await user.type(screen.getByLabelText('Search Food:'), 'a');
     seen.push(onScreen());
     const results = document.querySelectorAll<HTMLElement>('.food-search-item');
@@ -196,9 +196,9 @@ describe('the page over stored data of any shape', () => {
     if (shape.cells) expect(texts('tbody td:not(.actions-cell)')).toEqual(shape.cells);
     // Every food listed has its Edit; the base data list one.
     const foodsListed = shape.cells?.length !== 0;
-    expect(screen.queryAllByRole('button', { name: 'Edit' }).length > 0).toBe(foodsListed);
+    expect(screen.queryAllByRole('button', { name: /^Edit\b/ }).length > 0).toBe(foodsListed);
     if (foodsListed) {
-      await user.click(screen.getAllByRole('button', { name: 'Edit' })[0]!);
+      await user.click(screen.getAllByRole('button', { name: /^Edit\b/ })[0]!);
       seen.push(onScreen());
       await user.click(screen.getByRole('button', { name: 'Cancel' }));
     }
@@ -213,7 +213,7 @@ describe('the page over stored data of any shape', () => {
     // An edited food, a new one and a portion of it: what the person did not touch stays in the files.
     await user.click(screen.getByRole('link', { name: 'Food Database' }));
     if (foodsListed) {
-      await user.click(screen.getAllByRole('button', { name: 'Edit' })[0]!);
+      await user.click(screen.getAllByRole('button', { name: /^Edit\b/ })[0]!);
       await user.type(screen.getByLabelText('Food Name:'), ' edited');
       await user.selectOptions(screen.getByLabelText('Unit:'), 'g');
       // A food stored without a Macro Per above 0 is saved only once it has one.
@@ -227,7 +227,7 @@ describe('the page over stored data of any shape', () => {
     await user.type(screen.getByLabelText('Protein (g):'), '8');
     await user.click(screen.getByRole('button', { name: 'Add Food' }));
     await user.click(screen.getByRole('link', { name: 'Home' }));
-    await user.click(screen.getAllByRole('button', { name: 'Add food' })[1]!);
+    await user.click(screen.getByRole('button', { name: 'Add food to Lunch' }));
     await user.type(screen.getByLabelText('Search Food:'), 'tofu');
     await user.click(screen.getByText('Tofu', { selector: 'li' }));
     await user.type(screen.getByLabelText('Quantity (g):'), '100');

@@ -3,6 +3,7 @@ import '../styles/base.css';
 import '../styles/buttons.css';
 import '../styles/forms.css';
 import '../styles/shell.css';
+import '../styles/focus.css';
 import { Suspense, lazy, useEffect, useLayoutEffect, useState, type MouseEvent, type ReactElement } from 'react';
 import { useAppContext } from '../../state/AppContext';
 import { readPastDayPath } from '../../state/pastDays';
@@ -109,6 +110,8 @@ export function AppShell() {
                 key={link.key}
                 href={link.path}
                 className={link.key === activeNav ? 'nav-link active' : 'nav-link'}
+                // The screen shown, whichever link the mark follows.
+                aria-current={link.path === currentPath ? 'page' : undefined}
                 onClick={(event) => handleLinkClick(event, link)}
                 onAuxClick={() => handleLinkAuxClick(link)}
               >
