@@ -423,7 +423,7 @@ describe('where the keyboard is', () => {
     console.info('focus on the home screen:', home.map(({ name, shownBy, contrast }) => `${name}: ${shownBy} ${contrast}:1`).join('; '));
     expect(home.map(({ name }) => name)).toEqual([
       'Home', 'Food Database', 'Goals', 'History',
-      'Add food to Breakfast', 'Quick Add to Breakfast', 'Remove Chicken Breast from Lunch', 'Add food to Lunch', 'Quick Add to Lunch',
+      'Add food to Breakfast', 'Quick Add to Breakfast', 'Edit amount: Chicken Breast', 'Remove Chicken Breast from Lunch', 'Add food to Lunch', 'Quick Add to Lunch',
       'Add food to Dinner', 'Quick Add to Dinner', 'Add food to Snacks', 'Quick Add to Snacks', 'Reset Day',
     ]);
     expect(home.filter((control) => !wellShown(control))).toEqual([]);

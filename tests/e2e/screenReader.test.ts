@@ -110,7 +110,7 @@ describe('the screens, as a screen reader meets them', () => {
     expect(controlNames(tree)).toEqual([
       'link: Home (current page)', 'link: Food Database', 'link: Goals', 'link: History',
       ...['Breakfast', 'Lunch', 'Dinner', 'Snacks'].flatMap((meal) => [
-        ...(meal === 'Lunch' ? ['push button: Remove Chicken Breast from Lunch'] : []),
+        ...(meal === 'Lunch' ? ['push button: Edit amount: Chicken Breast', 'push button: Remove Chicken Breast from Lunch'] : []),
         `push button: Add food to ${meal}`,
         `push button: Quick Add to ${meal}`,
       ]),
@@ -129,7 +129,7 @@ describe('the screens, as a screen reader meets them', () => {
       ['Fats', 8, 100, '5.4 g of 64 g fat'],
     ]);
     expect(section(tree, 'Lunch')).toBe(
-      'Chicken Breast | 248 kcal | Remove Chicken Breast from Lunch | 150 g | P: 46.5g | C: 0g | F: 5.4g | 46.5g | Protein | 0g | Carbohydrate | 5.4g | Fat | 248 kcal | Calories | Add food to Lunch | Quick Add to Lunch',
+      'Chicken Breast | 248 kcal | Edit amount: Chicken Breast | Remove Chicken Breast from Lunch | 150 g | P: 46.5g | C: 0g | F: 5.4g | 46.5g | Protein | 0g | Carbohydrate | 5.4g | Fat | 248 kcal | Calories | Add food to Lunch | Quick Add to Lunch',
     );
   });
 
@@ -150,9 +150,9 @@ describe('the screens, as a screen reader meets them', () => {
     const dialog = await reader.waitFor('the dialog', (tree) => findFirst(tree, 'dialog', 'Add Food to Dinner'));
     expect(repeatedControls(dialog)).toEqual([]);
     expect(controlNames(dialog).filter((name) => !name.startsWith('list item'))).toEqual([
-      'push button: Close', 'entry: Search Food:', 'entry: Quantity (units):', 'push button: Cancel', 'push button: Add to Meal',
+      'push button: Close', 'combo box: Search Food:', 'entry: Quantity (units):', 'push button: Cancel', 'push button: Add to Meal',
     ]);
-    await reader.typeInto(findOne(dialog, 'entry', 'Search Food:'), 'xyz');
+    await reader.typeInto(findOne(dialog, 'combo box', 'Search Food:'), 'xyz');
     const status = await reader.waitFor('"No foods found"', (tree) => findFirst(tree, 'status bar', /./) ?? findAll(tree, (node) => node.text === 'No foods found')[0]);
     expect([status.text, status.attributes?.live, status.attributes?.['xml-roles']]).toEqual(['No foods found', 'polite', 'status']);
   });
@@ -167,13 +167,14 @@ describe('a food logged through AT-SPI alone', () => {
     const opened = await reader.waitFor('the dialog "Add Food to Lunch"', (tree) => findFirst(tree, 'dialog', 'Add Food to Lunch') && tree);
     // Only the dialog is left in the tree: what is behind it is hidden from assistive technology.
     expect((opened.children ?? []).map((child) => `${child.role} ${child.name}`)).toEqual(['dialog Add Food to Lunch']);
-    const search = findOne(opened, 'entry', 'Search Food:');
+    const search = findOne(opened, 'combo box', 'Search Food:');
     await reader.typeInto(search, 'chi');
     const result = await reader.waitFor('the result "Chicken Breast"', (tree) => findFirst(tree, 'list item', 'Chicken Breast'));
-    await reader.action(result, 'select');
+    // WebKitGTK offers an option's one action, choosing it, without a name.
+    await reader.action(result, '');
 
     const chosen = await reader.waitFor('the chosen food in the field', (tree) =>
-      findFirst(tree, 'entry', 'Search Food:')?.text === 'Chicken Breast' && tree,
+      findFirst(tree, 'combo box', 'Search Food:')?.text === 'Chicken Breast' && tree,
     );
     await reader.typeInto(findOne(chosen, 'entry', 'Quantity (g):'), '150');
     const portion = await reader.waitFor('the portion worked out', (tree) =>
@@ -183,7 +184,7 @@ describe('a food logged through AT-SPI alone', () => {
     await reader.action(findOne(portion, 'push button', 'Add to Meal'), 'press');
 
     const logged = await reader.waitFor('the entry under Lunch', (tree) => !findFirst(tree, 'dialog', /./) && section(tree, 'Lunch').includes('Chicken Breast') && tree);
-    expect(section(logged, 'Lunch')).toMatch(/^Chicken Breast \| 248 kcal \| Remove Chicken Breast from Lunch \| 150 g \| P: 46\.5g \| C: 0g \| F: 5\.4g \| 46\.5g \| Protein /);
+    expect(section(logged, 'Lunch')).toMatch(/^Chicken Breast \| 248 kcal \| Edit amount: Chicken Breast \| Remove Chicken Breast from Lunch \| 150 g \| P: 46\.5g \| C: 0g \| F: 5\.4g \| 46\.5g \| Protein /);
     expect(section(logged, "Today's Progress")).toMatch(/^248 of 1918 kcal \| Protein \| 46\.5g\/96g \| Protein 46\.5 g of 96 g protein \|/);
     await poll('the entry in meals.json', () => {
       const stored = JSON.parse(running[0].readDataFile('meals.json')?.toString() ?? '{}') as { meals?: { name: string; foods: { name: string; quantity: number }[] }[] };
@@ -204,11 +205,11 @@ describe('the diary through AT-SPI alone', () => {
     const pastDayShown = await reader.waitFor('the past day', (tree) => findFirst(tree, 'push button', 'Log again: Lunch') && tree);
     expect(repeatedControls(pastDayShown)).toEqual([]);
     await reader.action(findOne(pastDayShown, 'push button', 'Log again: Lunch'), 'press');
-    const note = await reader.waitFor('the note', (tree) => findAll(tree, (node) => node.attributes?.['xml-roles'] === 'status' && !!node.text)[0]);
-    expect([note.text, note.attributes?.live]).toEqual(["Chicken Breast logged again in today's Lunch.", 'polite']);
+    const note = await reader.waitFor('the note', (tree) => findAll(tree, (node) => node.attributes?.['xml-roles'] === 'status' && !!reading(node))[0]);
+    expect([reading(note), note.attributes?.live]).toEqual(["Chicken Breast logged again in today's Lunch.", 'polite']);
 
     await reader.action(findOne(await reader.tree(), 'link', 'Home'), 'jump');
     const home = await reader.waitFor('the entry under Lunch', (tree) => findFirst(tree, 'push button', 'Remove Chicken Breast from Lunch') && tree);
-    expect(section(home, 'Lunch')).toMatch(/^Chicken Breast \| 248 kcal \| Remove Chicken Breast from Lunch \| 150 g \| P: 46\.5g \| C: 0g \| F: 5\.4g \|/);
+    expect(section(home, 'Lunch')).toMatch(/^Chicken Breast \| 248 kcal \| Edit amount: Chicken Breast \| Remove Chicken Breast from Lunch \| 150 g \| P: 46\.5g \| C: 0g \| F: 5\.4g \|/);
   });
 });

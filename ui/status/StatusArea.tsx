@@ -30,7 +30,7 @@ export function StatusArea() {
     >
       {line !== null && (
         <div className="status-line" key={line.id}>
-          <span className="status-text">{line.text}</span>
+          <div className="status-text">{line.text}</div>
           {line.link !== undefined && (
             <PageLink href={line.link.path} className="status-link">
               {line.link.text}
