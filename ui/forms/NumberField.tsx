@@ -9,7 +9,7 @@ interface NumberFieldProps {
   onValueChange: (value: number) => void;
   /** The id of the text that says what is wrong with the value, while something is. */
   faultId?: string;
-  /** The id of a text that says more about the field, whatever its value. */
+  /** The ids (one, or several apart by spaces) of texts that say more about the field, whatever its value. */
   hintId?: string;
 }
 

@@ -154,9 +154,13 @@ function RecipeEditor({ food, foods, onSave }: RecipeEditorProps) {
                       zero="empty"
                       onValueChange={(amount) => changeAmount(row.key, amount)}
                       faultId={fault === undefined ? undefined : faultId}
+                      // Heard after the name and the amount: what the amount is in, and what it holds.
+                      hintId={`${fieldId}-unit ${fieldId}-amounts`}
                     />
-                    <span className="input-suffix">{ingredientAmountUnit(row.base)}</span>
-                    <span className="recipe-ingredient-amounts">
+                    <span className="input-suffix" id={`${fieldId}-unit`}>
+                      {ingredientAmountUnit(row.base)}
+                    </span>
+                    <span className="recipe-ingredient-amounts" id={`${fieldId}-amounts`}>
                       {`${formatAmount(outcome.ingredient.quantity)} ${outcome.ingredient.unit} · P ${numberText(outcome.ingredient.protein)}g · C ${numberText(outcome.ingredient.carbs)}g · F ${numberText(outcome.ingredient.fats)}g · ${numberText(outcome.ingredient.calories)} kcal`}
                     </span>
                     <button type="button" className="remove-ingredient-button" aria-label={`Remove ${row.base.name}`} onClick={() => remove(row.key)}>

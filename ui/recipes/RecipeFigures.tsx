@@ -14,7 +14,7 @@ export function RecipeFigures({ recipe }: { recipe: Recipe }) {
   return (
     <section className="recipe-figures" aria-labelledby="recipe-figures-title">
       <h3 id="recipe-figures-title">Figures</h3>
-      <table className="recipe-figures-table">
+      <table className="recipe-figures-table" aria-labelledby="recipe-figures-title">
         <thead>
           <tr>
             <td />
