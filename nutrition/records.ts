@@ -19,6 +19,37 @@ export interface Food {
    * a food that has been given some holds the field; see `portions.ts` for what is offered.
    */
   portions?: Portion[];
+  /**
+   * Only on a recipe: the foods it is made of. The food's own unit, `macroPer`, amounts and
+   * portions follow from it (see `recipes.ts`), so it is logged as any other food.
+   */
+  recipe?: Recipe;
+}
+
+/**
+ * A dish made of foods. `servings` is how many servings the whole dish makes; `cookedQuantity`,
+ * when known, the whole dish's weight in grams once cooked.
+ */
+export interface Recipe {
+  ingredients: RecipeIngredient[];
+  servings: number;
+  cookedQuantity?: number;
+}
+
+/**
+ * One food of a recipe, a snapshot taken when it was added, as an entry is: editing or deleting
+ * its food later changes no recipe. `foodId` names the food it was taken from.
+ */
+export interface RecipeIngredient {
+  foodId: string;
+  name: string;
+  quantity: number;
+  unit: string;
+  protein: number;
+  carbs: number;
+  fats: number;
+  calories: number;
+  portion?: EntryPortion;
 }
 
 /** One named measure of a food: `quantity` of the food's own unit. */

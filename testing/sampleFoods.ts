@@ -99,3 +99,28 @@ export const breadTwoSlices = {
   calories: 148,
   portion: { name: 'slice', count: 2 },
 };
+
+/** Described per 100 g: 200 g of it make 20 g protein, 7.2 g carbs, 0.8 g fat and 118 kcal. */
+export const yogurt: Food = {
+  id: 'food-1700000000030',
+  name: 'Yogurt',
+  unit: 'g',
+  macroPer: 100,
+  protein: 10,
+  carbs: 3.6,
+  fats: 0.4,
+  calories: 59,
+};
+
+/** Described per 100 g and measured in bananas of 120 g: one makes 1.32 g protein, 27.36 g carbs, 0.36 g fat and 107 kcal (106.8). */
+export const banana: Food = {
+  id: 'food-1700000000031',
+  name: 'Banana',
+  unit: 'g',
+  macroPer: 100,
+  protein: 1.1,
+  carbs: 22.8,
+  fats: 0.3,
+  calories: 89,
+  portions: [{ name: 'banana', quantity: 120 }],
+};

@@ -8,6 +8,7 @@
 import { isCalendarDate } from '../calendarDates';
 import { DEFAULT_MEALS } from '../records';
 import { sortStoredPortions, usableEntryPortion } from './storedPortions';
+import { recipeUnusableParts } from './storedRecipe';
 
 export type FieldKind = 'text' | 'amount';
 
@@ -49,6 +50,7 @@ type OptionalFieldParts = Readonly<Record<string, (stored: unknown) => readonly 
 // Called, not referenced, at load: the portion rules import this module in turn.
 const OPTIONAL_FOOD_FIELDS: OptionalFieldParts = Object.freeze({
   portions: (stored: unknown) => (Array.isArray(stored) ? sortStoredPortions(stored).leftOut : [stored]),
+  recipe: (stored: unknown) => recipeUnusableParts(stored),
 });
 
 const OPTIONAL_ENTRY_FIELDS: OptionalFieldParts = Object.freeze({

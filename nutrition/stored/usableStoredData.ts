@@ -13,6 +13,7 @@ import { ENTRY_FIELDS, FOOD_FIELDS, TARGET_FIELDS, isStoredRecord, isUsable } fr
 import type { FieldKind, StoredRecord } from './storedFields';
 import { listFromStored, madeByPage, recordFromStored } from './storedForm';
 import { sortStoredPortions, usableEntryPortion } from './storedPortions';
+import { usableRecipe } from './storedRecipe';
 import type { Stored } from './storedForm';
 
 /** A meal as the state holds it: its entries are stored records as well. */
@@ -70,7 +71,8 @@ function identified<T extends { id: string }>(record: StoredRecord, usableOf: (r
 /**
  * A food's fields as the screens use them. `portions` is there only where the record holds the
  * field, and offers only the usable portions; the list remembers the others, so that they stay
- * in the file when the user changes the food's portions.
+ * in the file when the user changes the food's portions. `recipe` is there only where the record
+ * holds one that is a record (`storedRecipe.ts`).
  */
 export function usableFood(record: StoredRecord): Food {
   const food = usableFields<Food>(record, FOOD_FIELDS);
@@ -78,6 +80,8 @@ export function usableFood(record: StoredRecord): Food {
     const { usable, leftOut } = sortStoredPortions(record.portions);
     food.portions = listFromStored(usable, record.portions, leftOut);
   }
+  const recipe = Object.hasOwn(record, 'recipe') ? usableRecipe(record.recipe) : undefined;
+  if (recipe !== undefined) food.recipe = recipe;
   return food;
 }
 

@@ -423,7 +423,7 @@ describe('where the keyboard is', () => {
     console.info('focus on the home screen:', home.map(({ name, shownBy, contrast }) => `${name}: ${shownBy} ${contrast}:1`).join('; '));
     expect(home.map(({ name }) => name)).toEqual([
       'Home', 'Food Database', 'Goals', 'History',
-      'Add food to Breakfast', 'Quick Add to Breakfast', 'Edit amount: Chicken Breast', 'Remove Chicken Breast from Lunch', 'Add food to Lunch', 'Quick Add to Lunch',
+      'Add food to Breakfast', 'Quick Add to Breakfast', 'Edit amount: Chicken Breast', 'Remove Chicken Breast from Lunch', 'Add food to Lunch', 'Quick Add to Lunch', 'Save as recipe: Lunch',
       'Add food to Dinner', 'Quick Add to Dinner', 'Add food to Snacks', 'Quick Add to Snacks', 'Reset Day',
     ]);
     expect(home.filter((control) => !wellShown(control))).toEqual([]);
@@ -442,7 +442,7 @@ describe('where the keyboard is', () => {
     const database = await tabRound(page, 20);
     // The round starts after the link just followed.
     expect(database.map(({ name }) => name)).toEqual([
-      'Goals', 'History', 'Add New Food', 'Edit Chicken Breast', 'Delete Chicken Breast', 'Edit Rice', 'Delete Rice', 'Home', 'Food Database',
+      'Goals', 'History', 'Add New Food', 'New Recipe', 'Edit Chicken Breast', 'Delete Chicken Breast', 'Edit Rice', 'Delete Rice', 'Home', 'Food Database',
     ]);
     expect(database.filter((control) => !wellShown(control))).toEqual([]);
   });

@@ -113,6 +113,7 @@ describe('the screens, as a screen reader meets them', () => {
         ...(meal === 'Lunch' ? ['push button: Edit amount: Chicken Breast', 'push button: Remove Chicken Breast from Lunch'] : []),
         `push button: Add food to ${meal}`,
         `push button: Quick Add to ${meal}`,
+        ...(meal === 'Lunch' ? ['push button: Save as recipe: Lunch'] : []),
       ]),
       'push button: Reset Day',
     ]);
@@ -129,7 +130,7 @@ describe('the screens, as a screen reader meets them', () => {
       ['Fats', 8, 100, '5.4 g of 64 g fat'],
     ]);
     expect(section(tree, 'Lunch')).toBe(
-      'Chicken Breast | 248 kcal | Edit amount: Chicken Breast | Remove Chicken Breast from Lunch | 150 g | P: 46.5g | C: 0g | F: 5.4g | 46.5g | Protein | 0g | Carbohydrate | 5.4g | Fat | 248 kcal | Calories | Add food to Lunch | Quick Add to Lunch',
+      'Chicken Breast | 248 kcal | Edit amount: Chicken Breast | Remove Chicken Breast from Lunch | 150 g | P: 46.5g | C: 0g | F: 5.4g | 46.5g | Protein | 0g | Carbohydrate | 5.4g | Fat | 248 kcal | Calories | Add food to Lunch | Quick Add to Lunch | Save as recipe: Lunch',
     );
   });
 
@@ -139,7 +140,7 @@ describe('the screens, as a screen reader meets them', () => {
     const database = await reader.waitFor('the food table', (tree) => findFirst(tree, 'push button', 'Edit Rice') && tree);
     expect(controlNames(database).filter((name) => name.startsWith('link'))).toEqual(['link: Home', 'link: Food Database (current page)', 'link: Goals', 'link: History']);
     expect(controlNames(database).filter((name) => name.startsWith('push button'))).toEqual([
-      'push button: Add New Food', 'push button: Edit Chicken Breast', 'push button: Delete Chicken Breast', 'push button: Edit Rice', 'push button: Delete Rice',
+      'push button: Add New Food', 'push button: New Recipe', 'push button: Edit Chicken Breast', 'push button: Delete Chicken Breast', 'push button: Edit Rice', 'push button: Delete Rice',
     ]);
     expect(repeatedControls(database)).toEqual([]);
   });

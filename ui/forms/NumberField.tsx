@@ -9,6 +9,8 @@ interface NumberFieldProps {
   onValueChange: (value: number) => void;
   /** The id of the text that says what is wrong with the value, while something is. */
   faultId?: string;
+  /** The ids (one, or several apart by spaces) of texts that say more about the field, whatever its value. */
+  hintId?: string;
 }
 
 /**
@@ -16,7 +18,7 @@ interface NumberFieldProps {
  * the text loosely and hide the rule of `numberFieldReplacement`, so the field keeps its own
  * text and is brought in line after every render.
  */
-export function NumberField({ id, value, zero, onValueChange, faultId }: NumberFieldProps) {
+export function NumberField({ id, value, zero, onValueChange, faultId, hintId }: NumberFieldProps) {
   const inputRef = useRef<HTMLInputElement>(null);
 
   useLayoutEffect(() => {
@@ -38,7 +40,7 @@ export function NumberField({ id, value, zero, onValueChange, faultId }: NumberF
       step="0.01"
       defaultValue={numberFieldText(value, zero)}
       aria-invalid={faultId === undefined ? undefined : true}
-      aria-describedby={faultId}
+      aria-describedby={[faultId, hintId].filter((described) => described !== undefined).join(' ') || undefined}
       onChange={(event) => onValueChange(readTypedNumber(event.currentTarget.value))}
     />
   );

@@ -3,6 +3,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { endedText, longDateText, monthOf, monthText } from '../../nutrition/calendarDates';
 import type { CalendarDate } from '../../nutrition/calendarDates';
 import { copiesToLogAgain, todaysMealIndexFor } from '../../nutrition/logAgain';
+import { SaveAsRecipeButton } from '../recipes/SaveAsRecipeButton';
 import { dayTotals } from '../../nutrition/numberRules';
 import type { Meal, MealEntry } from '../../nutrition/records';
 import { useAppContext } from '../../state/AppContext';
@@ -184,6 +185,7 @@ function PastMealCard({ meal, onLogAgain, onRemove, onEdit }: PastMealCardProps)
           <button type="button" className="log-again-meal-button" aria-label={`Log again: ${meal.name}`} onClick={() => onLogAgain(meal.name, meal.foods)}>
             Log again
           </button>
+          <SaveAsRecipeButton meal={meal} />
         </>
       )}
     </div>

@@ -4,6 +4,9 @@ import { useAppContext } from '../../state/AppContext';
 import { DeleteFoodDialog } from '../dialogs/DeleteFoodDialog';
 import { FoodEditorDialog } from '../dialogs/FoodEditorDialog';
 import { FoodTable } from './FoodTable';
+import { NEW_RECIPE_PATH, recipePath } from '../recipes/recipePaths';
+import { navigateTo } from '../shell/navigation';
+import '../styles/recipes.css';
 import '../styles/database.css';
 import '../styles/responsive.css';
 
@@ -25,6 +28,11 @@ export function FoodDatabaseScreen() {
   // Stable, so that the table's rows are not rendered again when the screen is.
   const openEditor = useCallback(
     (food: Food | null) => {
+      // A recipe's fields follow from its ingredients, so it is edited in the recipe editor.
+      if (food?.recipe !== undefined) {
+        navigateTo(recipePath(food.id));
+        return;
+      }
       setFoodToEdit(food);
       setIsAddNewFoodModalOpen(true);
     },
@@ -72,6 +80,9 @@ export function FoodDatabaseScreen() {
     <div className="food-database-screen" ref={screenElement}>
       <button className="add-food-button" onClick={() => openEditor(null)}>
         Add New Food
+      </button>
+      <button className="new-recipe-button" onClick={() => navigateTo(NEW_RECIPE_PATH)}>
+        New Recipe
       </button>
 
       {foods.length === 0 ? (

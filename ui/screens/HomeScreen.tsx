@@ -9,6 +9,7 @@ import { EarlierDayHint } from '../day/EarlierDayHint';
 import { foodOfEntry } from '../../nutrition/portions';
 import { loadReferenceFoods } from '../../nutrition/reference/referenceFoods';
 import { ownCopyOfReferenceRecord } from '../../nutrition/reference/referenceRecords';
+import { SaveAsRecipeButton } from '../recipes/SaveAsRecipeButton';
 import { AddFoodToMealDialog } from '../dialogs/AddFoodToMealDialog';
 import { EditAmountDialog } from '../dialogs/EditAmountDialog';
 import { QuickAddDialog } from '../dialogs/QuickAddDialog';
@@ -191,6 +192,7 @@ const MealCard = memo(function MealCard({ meal, mealIndex, onAddFood, onQuickAdd
       <button className="quick-add-button" aria-label={`Quick Add to ${meal.name}`} onClick={() => onQuickAdd(mealIndex)}>
         Quick Add
       </button>
+      <SaveAsRecipeButton meal={meal} />
     </div>
   );
 });

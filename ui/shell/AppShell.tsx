@@ -10,6 +10,8 @@ import { readPastDayPath } from '../../state/pastDays';
 import { FoodDatabaseScreen } from '../screens/FoodDatabaseScreen';
 import { GoalsScreen } from '../screens/GoalsScreen';
 import { HomeScreen } from '../screens/HomeScreen';
+import { RecipeEditorScreen } from '../recipes/RecipeEditorScreen';
+import { readRecipePath } from '../recipes/recipePaths';
 import { markFirstScreenPainted } from './firstScreenMark';
 import { LoadingOverlay } from './LoadingOverlay';
 import { Logo } from './Logo';
@@ -39,6 +41,7 @@ const NAV_LINKS: readonly NavLink[] = [
 /** The link of the screen that `path` shows; a past day belongs to History. */
 export function navKeyOfPath(path: string): NavKey | null {
   if (path.startsWith('/history/') && readPastDayPath(path) !== null) return 'history';
+  if (readRecipePath(path) !== null) return 'database';
   return NAV_LINKS.find((link) => link.path === path)?.key ?? null;
 }
 
@@ -55,6 +58,8 @@ function screenForPath(path: string): ReactElement | null {
     case '/history':
       return <HistoryScreen key={path} />;
     default: {
+      const recipe = readRecipePath(path);
+      if (recipe !== null) return <RecipeEditorScreen key={path} path={recipe} />;
       const day = readPastDayPath(path);
       return day === null ? null : <PastDayScreen key={path} date={day.date} ordinal={day.ordinal} />;
     }
