@@ -4,7 +4,7 @@ import { describe, expect, test } from 'vitest';
 import type { Food } from '../../nutrition/records';
 import { banana, oats, yogurt } from '../../testing/sampleFoods';
 import { blockingFindings, findingsOf, type Violation } from '../../testing/axeFindings';
-import { displayForFile, PageDriver, screenshotPath, startProgram, startWithData } from '../../testing/program/harness';
+import { displayForFile, homeShown, pageScreenshot, PageDriver, restartAtHome, startWithData, texts } from '../../testing/program/harness';
 
 // Recipes in the real program: one built in its editor with the keyboard, logged by the serving
 // and by the gram of its cooked weight, edited with entries already logged, one made from a
@@ -16,27 +16,8 @@ const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/
 type StoredEntry = Record<string, unknown>;
 type StoredMeals = Array<{ name: string; foods: StoredEntry[] }>;
 
-async function homeShown(page: PageDriver): Promise<PageDriver> {
-  await page.waitFor('the home screen', "return !document.querySelector('.loading-overlay') && !!document.querySelector('.home-screen')");
-  return page;
-}
-
-async function restart(previous: PageDriver): Promise<PageDriver> {
-  await previous.app.stop('SIGTERM');
-  const app = programs.keep(await startProgram({ display: programs.display, home: previous.app.home }));
-  const page = new PageDriver(app, programs.display);
-  await page.loaded();
-  return homeShown(page);
-}
-
-function texts(page: PageDriver, selector: string): Promise<string[]> {
-  return page.run('return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)', selector);
-}
-
-async function screenshot(page: PageDriver, name: string): Promise<void> {
-  const path = screenshotPath(name);
-  if (path) await page.app.session.screenshot(path);
-}
+const restart = (previous: PageDriver) => restartAtHome(programs, previous);
+const screenshot = pageScreenshot;
 
 /** Runs axe-core on the page as it stands and answers its serious and critical findings. */
 async function blockingOnPage(page: PageDriver): Promise<unknown[]> {
