@@ -106,7 +106,7 @@ describe('recipes in the real program', () => {
       'Remove Yogurt',
       'Banana',
       'Remove Banana',
-      'Add an ingredient from your foods:',
+      'Add an ingredient:',
       'Servings:',
       'Cooked weight (optional):',
       'Cancel',

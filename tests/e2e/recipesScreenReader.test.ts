@@ -68,7 +68,7 @@ describe('the recipe editor through AT-SPI', () => {
     expect(controls.filter((control) => control.name.trim() === '').map((control) => control.role)).toEqual([]);
     expect(repeatedControls(editor)).toEqual([]);
     const names = controls.map((control) => control.name);
-    for (const name of ['Recipe Name:', 'Oats', 'Remove Oats', 'Yogurt', 'Banana', 'Add an ingredient from your foods:', 'Servings:', 'Cooked weight (optional):', 'Cancel', 'Save']) {
+    for (const name of ['Recipe Name:', 'Oats', 'Remove Oats', 'Yogurt', 'Banana', 'Add an ingredient:', 'Servings:', 'Cooked weight (optional):', 'Cancel', 'Save']) {
       expect(names).toContain(name);
     }
   });

@@ -3,6 +3,8 @@ import type { Food, RecipeIngredient } from '../../nutrition/records';
 import { formatAmount } from '../../nutrition/numberRules';
 import { isLoggableAmount, offeredPortions } from '../../nutrition/portions';
 import { ingredientFromFood } from '../../nutrition/recipes';
+import { referenceFoodRecord } from '../../nutrition/reference/referenceRecords';
+import { useReferenceFoods, type ReferenceFoodsLoader } from '../../state/useReferenceFoods';
 import { foodSearch } from '../dialogs/addFoodRules';
 import { PortionChoice } from '../dialogs/PortionChoice';
 import { FieldFault } from '../forms/FieldFault';
@@ -15,14 +17,17 @@ export const INGREDIENT_AMOUNT_FAULT = 'Enter an amount above 0.';
 interface IngredientSearchProps {
   foods: readonly Food[];
   onAdd: (ingredient: RecipeIngredient) => void;
+  /** Where the reference foods come from; loaded at the first search, never before. */
+  referenceFoods?: ReferenceFoodsLoader;
 }
 
 /**
- * Finds one of the user's foods by its name, by the add-food dialog's rule, and adds an amount of
- * it (in its unit or one of its portions) to the recipe. Enter adds, as "Add Ingredient" does,
- * and never saves the recipe around it.
+ * Finds one of the user's foods by its name, by the add-food dialog's rule, or a reference food
+ * below them by the reference ranking, and adds an amount of it (in its unit or one of its
+ * portions) to the recipe. Enter adds, as "Add Ingredient" does, and never saves the recipe
+ * around it.
  */
-export function IngredientSearch({ foods, onAdd }: IngredientSearchProps) {
+export function IngredientSearch({ foods, onAdd, referenceFoods }: IngredientSearchProps) {
   const [searchText, setSearchText] = useState('');
   const [chosen, setChosen] = useState<Food | null>(null);
   const [amount, setAmount] = useState(0);
@@ -33,7 +38,14 @@ export function IngredientSearch({ foods, onAdd }: IngredientSearchProps) {
   const matchesId = useId();
   const faultId = useId();
   const search = useMemo(() => foodSearch(foods), [foods]);
-  const matches = searchText.trim() === '' || chosen !== null ? [] : search(searchText.trim()).slice(0, SHOWN_MATCHES);
+  const query = chosen !== null ? '' : searchText.trim();
+  const matches = query === '' ? [] : search(query).slice(0, SHOWN_MATCHES);
+  const reference = useReferenceFoods(referenceFoods, query !== '');
+  const referenceMatches = useMemo(
+    () => (query === '' || reference.status !== 'ready' ? [] : reference.catalogue.search(query).slice(0, SHOWN_MATCHES).map(referenceFoodRecord)),
+    [query, reference],
+  );
+  const referenceMatchesId = useId();
 
   const choose = (food: Food) => {
     setChosen(food);
@@ -68,6 +80,7 @@ export function IngredientSearch({ foods, onAdd }: IngredientSearchProps) {
     event.preventDefault();
     if (chosen !== null) add();
     else if (matches.length > 0) choose(matches[0]);
+    else if (referenceMatches.length > 0) choose(referenceMatches[0]);
   };
 
   const fault = addTried && !isLoggableAmount(amount) ? INGREDIENT_AMOUNT_FAULT : undefined;
@@ -75,14 +88,14 @@ export function IngredientSearch({ foods, onAdd }: IngredientSearchProps) {
   return (
     <div className="ingredient-search" onKeyDown={onKeyDown}>
       <div className="form-group">
-        <label htmlFor="ingredient-search">Add an ingredient from your foods:</label>
+        <label htmlFor="ingredient-search">Add an ingredient:</label>
         <input
           ref={searchField}
           type="search"
           id="ingredient-search"
           autoComplete="off"
-          placeholder="Search your foods…"
-          aria-controls={matches.length > 0 ? matchesId : undefined}
+          placeholder="Search your foods and the reference foods…"
+          aria-controls={[matches.length > 0 ? matchesId : '', referenceMatches.length > 0 ? referenceMatchesId : ''].join(' ').trim() || undefined}
           value={searchText}
           onChange={(event) => {
             setSearchText(event.currentTarget.value);
@@ -102,7 +115,23 @@ export function IngredientSearch({ foods, onAdd }: IngredientSearchProps) {
           ))}
         </ul>
       )}
-      {searchText.trim() !== '' && chosen === null && matches.length === 0 && <p className="ingredient-none">No food of yours matches.</p>}
+      {query !== '' && matches.length === 0 && <p className="ingredient-none">No food of yours matches.</p>}
+      {referenceMatches.length > 0 && (
+        <>
+          <h4 className="ingredient-reference-heading">Reference foods</h4>
+          <ul className="ingredient-matches ingredient-reference-matches" id={referenceMatchesId} aria-label="Matching reference foods">
+            {referenceMatches.map((food) => (
+              <li key={food.id}>
+                <button type="button" className="ingredient-match" onClick={() => choose(food)}>
+                  {food.name}
+                  <span className="ingredient-match-measure">{` per ${formatAmount(food.macroPer)} ${food.unit}`}</span>
+                </button>
+              </li>
+            ))}
+          </ul>
+        </>
+      )}
+      {query !== '' && reference.status === 'failed' && <p className="ingredient-reference-fault">{reference.message}</p>}
       {chosen !== null && (
         <div className="ingredient-amount form-row" ref={amountField}>
           <div className="form-group">

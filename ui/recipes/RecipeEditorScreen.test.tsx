@@ -24,8 +24,8 @@ async function showAt(path: string, data: StoredData) {
 }
 
 async function addIngredient(user: User, search: string, name: string, amount: string, portion?: string) {
-  await user.type(screen.getByLabelText('Add an ingredient from your foods:'), search);
-  await user.click(screen.getByRole('button', { name: new RegExp(`^${name}`) }));
+  await user.type(screen.getByLabelText('Add an ingredient:'), search);
+  await user.click(within(screen.getByRole('list', { name: 'Matching foods' })).getByRole('button', { name: new RegExp(`^${name}`) }));
   if (portion !== undefined) await user.selectOptions(screen.getByRole('combobox', { name: 'Quantity in' }), portion);
   await user.type(screen.getByLabelText(`Amount of ${name}:`), `${amount}{Enter}`);
 }
@@ -112,7 +112,7 @@ describe('axe-core finds nothing serious or critical in the recipe editor', () =
   it.each([
     ['a new recipe', '/recipes/new', async () => {}],
     ['a recipe with ingredients and an ingredient being chosen', `/recipes/${porridge.id}`, async (user: User) => {
-      await user.type(screen.getByLabelText('Add an ingredient from your foods:'), 'a');
+      await user.type(screen.getByLabelText('Add an ingredient:'), 'a');
     }],
     ['the faults of a refused save', '/recipes/new', async (user: User) => user.click(screen.getByRole('button', { name: 'Save' }))],
     ['the food database with a recipe', '/database', async () => {}],

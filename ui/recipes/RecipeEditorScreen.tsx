@@ -14,6 +14,7 @@ import { useAppContext } from '../../state/AppContext';
 import { FieldFault } from '../forms/FieldFault';
 import { NumberField } from '../forms/NumberField';
 import { navigateTo } from '../shell/navigation';
+import { loadReferenceFoods } from '../../nutrition/reference/referenceFoods';
 import { INGREDIENT_AMOUNT_FAULT, IngredientSearch } from './IngredientSearch';
 import { RecipeFigures } from './RecipeFigures';
 import type { RecipePath } from './recipePaths';
@@ -172,7 +173,11 @@ function RecipeEditor({ food, foods, onSave }: RecipeEditorProps) {
               })}
             </ul>
           )}
-          <IngredientSearch foods={searchable} onAdd={(ingredient) => setRows((previous) => [...previous, rowOf(ingredient)])} />
+          <IngredientSearch
+            foods={searchable}
+            referenceFoods={loadReferenceFoods}
+            onAdd={(ingredient) => setRows((previous) => [...previous, rowOf(ingredient)])}
+          />
         </section>
 
         <div className="form-row">
