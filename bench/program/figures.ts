@@ -95,6 +95,29 @@ export function ratio(
   return value;
 }
 
+const signed = (value: number, unit: Unit) => `${value < 0 ? '−' : '+'}${format(Math.abs(value), unit)}`;
+
+/** A figure against its baseline as `ratio` gives it, but compared by how far it lies above it. */
+export function difference(
+  name: string,
+  measured: readonly number[],
+  baseline: readonly number[],
+  unit: Unit,
+  options: { paired?: boolean; goal?: number } = {},
+): number {
+  const of = figure(name, measured, unit);
+  const base = figure('  baseline', baseline, unit);
+  const value = of.median - base.median;
+  let text = `  ${'  difference of medians'.padEnd(50)} ${signed(value, unit)}`;
+  if (options.paired && measured.length === baseline.length) {
+    const pairs = summarize(measured.map((sample, index) => sample - baseline[index]));
+    text += `; differences of the pairs ${describe(pairs, unit)}`;
+  }
+  if (options.goal !== undefined) text += `; goal ≤ ${signed(options.goal, unit)}`;
+  line(text);
+  return value;
+}
+
 /** The machine's load average over the last minute. */
 export function loadAverage(): number {
   return Number(readFileSync('/proc/loadavg', 'utf8').split(' ')[0]);
@@ -114,7 +137,10 @@ export async function underLoad<T>(measure: () => Promise<T>): Promise<{ result:
 
 const loadText = (load: Load) => `${load.before.toFixed(1)}→${load.after.toFixed(1)}`;
 
-/** One row of the goals: an interaction's median at scale, its twin's, and the goal for their ratio. */
+/**
+ * One row of the goals: an interaction's median at scale, its twin's, and the goal for their
+ * ratio, or (`compare: 'difference'`) for how far the first lies above the second, in the unit.
+ */
 export interface GoalRow {
   interaction: string;
   atScale: string;
@@ -125,6 +151,7 @@ export interface GoalRow {
   n: number;
   goal: number;
   load: Load;
+  compare?: 'ratio' | 'difference';
 }
 
 const goalRows: GoalRow[] = [];
@@ -139,7 +166,8 @@ export function goal(
   twin: readonly number[],
   options: { paired?: boolean } = {},
 ): void {
-  ratio(row.interaction, scale, twin, row.unit, { ...options, goal: row.goal });
+  if (row.compare === 'difference') difference(row.interaction, scale, twin, row.unit, { ...options, goal: row.goal });
+  else ratio(row.interaction, scale, twin, row.unit, { ...options, goal: row.goal });
   line(`  ${'  load average (1 min) before → after'.padEnd(50)} ${loadText(row.load)}`);
   goalRows.push({ ...row, scale: summarize(scale).median, twin: summarize(twin).median, n: Math.min(scale.length, twin.length) });
 }
@@ -158,17 +186,18 @@ export function printGoals(earlier: readonly GoalRow[]): void {
   const rows = [...earlier, ...goalRows];
   if (rows.length === 0) return;
   heading('the goals: medians, each against its twin measured in the same run');
-  const header = ['interaction', 'at scale', 'against', 'median', 'its twin', 'ratio', 'goal', 'met', 'n', 'load avg'];
+  const header = ['interaction', 'at scale', 'against', 'median', 'its twin', 'ratio or +', 'goal', 'met', 'n', 'load avg'];
   const cells = rows.map((row) => {
-    const value = row.scale / row.twin;
+    const byDifference = row.compare === 'difference';
+    const value = byDifference ? row.scale - row.twin : row.scale / row.twin;
     return [
       row.interaction,
       row.atScale,
       row.against,
       format(row.scale, row.unit),
       format(row.twin, row.unit),
-      format(value, 'x'),
-      `≤ ${format(row.goal, 'x')}`,
+      byDifference ? signed(value, row.unit) : format(value, 'x'),
+      `≤ ${byDifference ? signed(row.goal, row.unit) : format(row.goal, 'x')}`,
       value <= row.goal ? 'yes' : 'NO',
       String(row.n),
       loadText(row.load),
