@@ -152,6 +152,13 @@ export interface GoalRow {
   goal: number;
   load: Load;
   compare?: 'ratio' | 'difference';
+  /**
+   * A difference of paired samples: the median of the pairs' own differences, which the table
+   * shows in place of the difference of the medians. PSS drifts by tens of MiB between starts
+   * a minute apart as other programs on the machine map the same libraries and the engine's
+   * collector runs at other moments; the two starts of a pair see the same machine.
+   */
+  pairedDifference?: number;
 }
 
 const goalRows: GoalRow[] = [];
@@ -169,7 +176,17 @@ export function goal(
   if (row.compare === 'difference') difference(row.interaction, scale, twin, row.unit, { ...options, goal: row.goal });
   else ratio(row.interaction, scale, twin, row.unit, { ...options, goal: row.goal });
   line(`  ${'  load average (1 min) before → after'.padEnd(50)} ${loadText(row.load)}`);
-  goalRows.push({ ...row, scale: summarize(scale).median, twin: summarize(twin).median, n: Math.min(scale.length, twin.length) });
+  const pairedDifference =
+    row.compare === 'difference' && options.paired && scale.length === twin.length
+      ? summarize(scale.map((sample, index) => sample - twin[index])).median
+      : undefined;
+  goalRows.push({
+    ...row,
+    scale: summarize(scale).median,
+    twin: summarize(twin).median,
+    n: Math.min(scale.length, twin.length),
+    pairedDifference,
+  });
 }
 
 /** Rows that another benchmark of the same run left in `path` (one JSON object per line). */
@@ -181,7 +198,10 @@ export function rowsFrom(path: string | undefined): GoalRow[] {
     .map((text) => JSON.parse(text) as GoalRow);
 }
 
-/** The table of goals: every row with its twin, their ratio, the goal and the load it was measured under. */
+/**
+ * The table of goals: every row with its twin, their ratio (or difference, of the pairs where
+ * they were paired), the goal and the load it was measured under.
+ */
 export function printGoals(earlier: readonly GoalRow[]): void {
   const rows = [...earlier, ...goalRows];
   if (rows.length === 0) return;
@@ -189,14 +209,14 @@ export function printGoals(earlier: readonly GoalRow[]): void {
   const header = ['interaction', 'at scale', 'against', 'median', 'its twin', 'ratio or +', 'goal', 'met', 'n', 'load avg'];
   const cells = rows.map((row) => {
     const byDifference = row.compare === 'difference';
-    const value = byDifference ? row.scale - row.twin : row.scale / row.twin;
+    const value = byDifference ? (row.pairedDifference ?? row.scale - row.twin) : row.scale / row.twin;
     return [
       row.interaction,
       row.atScale,
       row.against,
       format(row.scale, row.unit),
       format(row.twin, row.unit),
-      byDifference ? signed(value, row.unit) : format(value, 'x'),
+      byDifference ? `${signed(value, row.unit)}${row.pairedDifference === undefined ? '' : ' (pairs)'}` : format(value, 'x'),
       `≤ ${byDifference ? signed(row.goal, row.unit) : format(row.goal, 'x')}`,
       value <= row.goal ? 'yes' : 'NO',
       String(row.n),
