@@ -95,6 +95,29 @@ export function ratio(
   return value;
 }
 
+const signed = (value: number, unit: Unit) => `${value < 0 ? '−' : '+'}${format(Math.abs(value), unit)}`;
+
+/** A figure against its baseline as `ratio` gives it, but compared by how far it lies above it. */
+export function difference(
+  name: string,
+  measured: readonly number[],
+  baseline: readonly number[],
+  unit: Unit,
+  options: { paired?: boolean; goal?: number } = {},
+): number {
+  const of = figure(name, measured, unit);
+  const base = figure('  baseline', baseline, unit);
+  const value = of.median - base.median;
+  let text = `  ${'  difference of medians'.padEnd(50)} ${signed(value, unit)}`;
+  if (options.paired && measured.length === baseline.length) {
+    const pairs = summarize(measured.map((sample, index) => sample - baseline[index]));
+    text += `; differences of the pairs ${describe(pairs, unit)}`;
+  }
+  if (options.goal !== undefined) text += `; goal ≤ ${signed(options.goal, unit)}`;
+  line(text);
+  return value;
+}
+
 /** The machine's load average over the last minute. */
 export function loadAverage(): number {
   return Number(readFileSync('/proc/loadavg', 'utf8').split(' ')[0]);
@@ -114,7 +137,10 @@ export async function underLoad<T>(measure: () => Promise<T>): Promise<{ result:
 
 const loadText = (load: Load) => `${load.before.toFixed(1)}→${load.after.toFixed(1)}`;
 
-/** One row of the goals: an interaction's median at scale, its twin's, and the goal for their ratio. */
+/**
+ * One row of the goals: an interaction's median at scale, its twin's, and the goal for their
+ * ratio, or (`compare: 'difference'`) for how far the first lies above the second, in the unit.
+ */
 export interface GoalRow {
   interaction: string;
   atScale: string;
@@ -125,6 +151,14 @@ export interface GoalRow {
   n: number;
   goal: number;
   load: Load;
+  compare?: 'ratio' | 'difference';
+  /**
+   * A difference of paired samples: the median of the pairs' own differences, which the table
+   * shows in place of the difference of the medians. PSS drifts by tens of MiB between starts
+   * a minute apart as other programs on the machine map the same libraries and the engine's
+   * collector runs at other moments; the two starts of a pair see the same machine.
+   */
+  pairedDifference?: number;
 }
 
 const goalRows: GoalRow[] = [];
@@ -139,9 +173,20 @@ export function goal(
   twin: readonly number[],
   options: { paired?: boolean } = {},
 ): void {
-  ratio(row.interaction, scale, twin, row.unit, { ...options, goal: row.goal });
+  if (row.compare === 'difference') difference(row.interaction, scale, twin, row.unit, { ...options, goal: row.goal });
+  else ratio(row.interaction, scale, twin, row.unit, { ...options, goal: row.goal });
   line(`  ${'  load average (1 min) before → after'.padEnd(50)} ${loadText(row.load)}`);
-  goalRows.push({ ...row, scale: summarize(scale).median, twin: summarize(twin).median, n: Math.min(scale.length, twin.length) });
+  const pairedDifference =
+    row.compare === 'difference' && options.paired && scale.length === twin.length
+      ? summarize(scale.map((sample, index) => sample - twin[index])).median
+      : undefined;
+  goalRows.push({
+    ...row,
+    scale: summarize(scale).median,
+    twin: summarize(twin).median,
+    n: Math.min(scale.length, twin.length),
+    pairedDifference,
+  });
 }
 
 /** Rows that another benchmark of the same run left in `path` (one JSON object per line). */
@@ -153,22 +198,26 @@ export function rowsFrom(path: string | undefined): GoalRow[] {
     .map((text) => JSON.parse(text) as GoalRow);
 }
 
-/** The table of goals: every row with its twin, their ratio, the goal and the load it was measured under. */
+/**
+ * The table of goals: every row with its twin, their ratio (or difference, of the pairs where
+ * they were paired), the goal and the load it was measured under.
+ */
 export function printGoals(earlier: readonly GoalRow[]): void {
   const rows = [...earlier, ...goalRows];
   if (rows.length === 0) return;
   heading('the goals: medians, each against its twin measured in the same run');
-  const header = ['interaction', 'at scale', 'against', 'median', 'its twin', 'ratio', 'goal', 'met', 'n', 'load avg'];
+  const header = ['interaction', 'at scale', 'against', 'median', 'its twin', 'ratio or +', 'goal', 'met', 'n', 'load avg'];
   const cells = rows.map((row) => {
-    const value = row.scale / row.twin;
+    const byDifference = row.compare === 'difference';
+    const value = byDifference ? (row.pairedDifference ?? row.scale - row.twin) : row.scale / row.twin;
     return [
       row.interaction,
       row.atScale,
       row.against,
       format(row.scale, row.unit),
       format(row.twin, row.unit),
-      format(value, 'x'),
-      `≤ ${format(row.goal, 'x')}`,
+      byDifference ? `${signed(value, row.unit)}${row.pairedDifference === undefined ? '' : ' (pairs)'}` : format(value, 'x'),
+      `≤ ${byDifference ? signed(row.goal, row.unit) : format(row.goal, 'x')}`,
       value <= row.goal ? 'yes' : 'NO',
       String(row.n),
       loadText(row.load),

@@ -156,9 +156,12 @@ export class PageProbe {
   }
 }
 
-/** Starts the program with WebDriver on a fresh home holding `day`, and waits for its first screen. */
-export async function startOnDay(display: Display, day: LargeDay): Promise<PageProbe> {
-  const app = await startProgram({ display, home: makeHome(storeFiles(day)) });
+/**
+ * Starts the program (or `program`, another build of it) with WebDriver on a fresh home holding
+ * `day`, and waits for its first screen.
+ */
+export async function startOnDay(display: Display, day: LargeDay, program?: string): Promise<PageProbe> {
+  const app = await startProgram({ display, home: makeHome(storeFiles(day)), program });
   const page = new PageDriver(app, display);
   try {
     await page.loaded();

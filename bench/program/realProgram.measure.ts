@@ -5,8 +5,11 @@
  * prints figures, asserts nothing about time, and ends with the table of goals, the store's
  * save (left by the micro-benchmarks in FUELOG_BENCH_ROWS) among them. Knobs (environment):
  *
- *   FUELOG_BENCH_PARTS        floor,home,pages,add (all by default)
- *   FUELOG_BENCH_STARTS       interleaved starts of program and floor (10)
+ *   FUELOG_BENCH_PARTS        floor,home,pages,add,reference (all by default)
+ *   FUELOG_BENCH_STARTS       interleaved starts of program and floor, and of program and the
+ *                             program without its reference foods (10)
+ *   FUELOG_BENCH_REFERENCE_STARTS  interleaved starts with and without the reference foods to
+ *                             the dialog's search, for their memory (6)
  *   FUELOG_BENCH_SETTLE_MS    the least time from a start's end point to reading its memory (4000)
  *   FUELOG_BENCH_HOME_STARTS  interleaved starts to the home screen, of each data (6)
  *   FUELOG_BENCH_ROUNDS       rounds of each page interaction, each contender measured once a round (8)
@@ -15,15 +18,17 @@ import { performance } from 'node:perf_hooks';
 import { afterAll, beforeAll, test } from 'vitest';
 import { type Display, programPath, startDisplay } from '../../testing/program/harness';
 import { CONTROLS } from '../../ui/modality/inertBackground';
-import { figure, goal, heading, line, printGoals, ratio, rowsFrom, underLoad, type Load } from './figures';
+import { difference, figure, goal, heading, line, printGoals, ratio, rowsFrom, underLoad, type Load } from './figures';
 import { startToFirstScreen } from './firstScreen';
 import { largeDay, storeFiles } from './largeDay';
 import { elapsed, mealAddButton, type EventTimes, type PageProbe } from './pageLatency';
-import { interleaved, withContenders } from './scaleTwins';
-import { byProcess, cpuMs, floorPath, interleavedStarts, pssMiB, ussMiB } from './startUp';
+import { interleavedLoads, referenceSettled, REFERENCE_SEARCH, type WithOrWithout } from './referenceFoods';
+import { interleaved, withContenders, type Contenders } from './scaleTwins';
+import { byProcess, cpuMs, floorPath, interleavedStarts, pssMiB, ussMiB, withoutReferencePath } from './startUp';
+import { totalMiB } from './processMemory';
 
 const knob = (name: string, fallback: number) => Number(process.env[name] ?? fallback);
-const parts = new Set((process.env.FUELOG_BENCH_PARTS ?? 'floor,home,pages,add').split(','));
+const parts = new Set((process.env.FUELOG_BENCH_PARTS ?? 'floor,home,pages,add,reference').split(','));
 const rounds = knob('FUELOG_BENCH_ROUNDS', 8);
 const SCRIPT_GOAL_MS = 16;
 const SCALE_GOAL = 1.25;
@@ -35,6 +40,7 @@ beforeAll(async () => {
   display = await startDisplay();
   line(`program ${programPath}`);
   line(`floor   ${floorPath}`);
+  line(`program without its reference foods ${withoutReferencePath}`);
 });
 afterAll(() => {
   display?.stop();
@@ -134,6 +140,38 @@ const resultsListed = (probe: PageProbe) =>
      return own + ' + ' + document.querySelectorAll('.reference-food-item').length + ' reference';`,
   );
 
+type KeyRounds = { result: Record<'scale' | 'small', EventTimes[]>; load: Load; listed: Record<'scale' | 'small', Map<string, string>> };
+
+/** `rounds` interleaved rounds of KEY_ROUND in the search field each contender has focused. */
+async function keyRounds(pair: Contenders<'scale' | 'small'>): Promise<KeyRounds> {
+  const listed = { scale: new Map<string, string>(), small: new Map<string, string>() };
+  const keyed = await underLoad(() =>
+    interleaved(rounds, pair, async (probe, side) => {
+      probe.focusWindow();
+      const times: EventTimes[] = [];
+      for (const { key, label } of KEY_ROUND) {
+        times.push(await probe.key(key));
+        listed[side].set(label, await resultsListed(probe));
+      }
+      return times;
+    }),
+  );
+  return { ...keyed, listed };
+}
+
+/** Each key of the rounds against its twin, then all keys' script. */
+function reportKeys(keyed: KeyRounds, names: Record<'scale' | 'small', string>): void {
+  // Each round's samples follow the keys of the round in order.
+  const ofKey = (times: readonly EventTimes[], index: number) => times.filter((_, sample) => sample % KEY_ROUND.length === index);
+  KEY_ROUND.forEach(({ label }, index) => {
+    line(`  ${label} (${keyed.listed.scale.get(label)} results listed at ${names.scale}, ${keyed.listed.small.get(label)} at ${names.small})`);
+    ratio('    input → second frame', second(ofKey(keyed.result.scale, index)), second(ofKey(keyed.result.small, index)), 'ms');
+    ratio('    script', script(ofKey(keyed.result.scale, index)), script(ofKey(keyed.result.small, index)), 'ms');
+  });
+  figure(`all keys at ${names.scale}: script (goal ≤ ${SCRIPT_GOAL_MS} ms)`, script(keyed.result.scale), 'ms');
+  ratio('all keys: script', script(keyed.result.scale), script(keyed.result.small), 'ms');
+}
+
 test.runIf(parts.has('pages'))('the food database and the search, at 10,000 foods against 10', async () => {
   const days = { scale: largeDay(10_000, 60), small: largeDay(10, 60) };
   await withContenders(days, async (pair) => {
@@ -172,31 +210,12 @@ test.runIf(parts.has('pages'))('the food database and the search, at 10,000 food
       await probe.openDialog(mealAddButton(1));
       await probe.page.click('#food-search');
     }
-    const listed = { scale: new Map<string, string>(), small: new Map<string, string>() };
-    const keyed = await underLoad(() =>
-      interleaved(rounds, pair, async (probe, side) => {
-        probe.focusWindow();
-        const times: EventTimes[] = [];
-        for (const { key, label } of KEY_ROUND) {
-          times.push(await probe.key(key));
-          listed[side].set(label, await resultsListed(probe));
-        }
-        return times;
-      }),
-    );
-    // Each round's samples follow the keys of the round in order.
-    const ofKey = (times: readonly EventTimes[], index: number) => times.filter((_, sample) => sample % KEY_ROUND.length === index);
+    const keyed = await keyRounds(pair);
     heading(`one keystroke in "Search Food:" (dialog open), ${rounds} interleaved rounds of ${KEY_ROUND.length} keys`);
-    KEY_ROUND.forEach(({ label }, index) => {
-      line(`  ${label} (${listed.scale.get(label)} results listed at 10,000 foods, ${listed.small.get(label)} at 10)`);
-      ratio('    input → second frame', second(ofKey(keyed.result.scale, index)), second(ofKey(keyed.result.small, index)), 'ms');
-      ratio('    script', script(ofKey(keyed.result.scale, index)), script(ofKey(keyed.result.small, index)), 'ms');
-    });
+    reportKeys(keyed, { scale: '10,000 foods', small: '10' });
     // The dialog's very first key, which also asks for the reference foods (their loading is a
     // later task of its own, measured in bench/reference).
     ratio('the first key after the dialog opened: script', [keyed.result.scale[0].script], [keyed.result.small[0].script], 'ms');
-    figure(`all keys at 10,000 foods: script (goal ≤ ${SCRIPT_GOAL_MS} ms)`, script(keyed.result.scale), 'ms');
-    ratio('all keys: script', script(keyed.result.scale), script(keyed.result.small), 'ms');
     goal(
       { interaction: 'one search keystroke', atScale: '10,000 foods', against: '10 foods', unit: 'ms', goal: SCALE_GOAL, load: keyed.load },
       second(keyed.result.scale),
@@ -233,6 +252,76 @@ test.runIf(parts.has('add'))('adding one entry, with 60 and 500 entries shown ag
     ratio('  500 entries: click → second frame', second(added.result.heavy), second(added.result.small), 'ms');
     figure('  of that: the meals let go by the dialog, alone', await mealsLetGo(contenders.heavy, rounds), 'ms');
   });
+});
+
+test.runIf(parts.has('reference'))('the reference foods against the same program without them', async () => {
+  // Start-up: the data compiled in, never loaded at a start.
+  const runs = knob('FUELOG_BENCH_STARTS', 10);
+  const minimumSettleMs = knob('FUELOG_BENCH_SETTLE_MS', 4000);
+  const started = await underLoad(() => interleavedStarts(display, runs, minimumSettleMs, ['program', 'withoutReference']));
+  heading(`start-up with the reference foods against the program without them: exec → first start's targets.json written, ${runs} interleaved starts each`);
+  goal(
+    { interaction: 'start-up with the reference foods', atScale: 'reference foods', against: 'none built in', unit: 'ms', goal: 1.02, load: started.load },
+    started.result.program.map((s) => s.startUpMs),
+    started.result.withoutReference.map((s) => s.startUpMs),
+    { paired: true },
+  );
+  ratio('CPU time used by then, all processes', started.result.program.map(cpuMs), started.result.withoutReference.map(cpuMs), 'ms', { paired: true });
+  difference('memory (PSS) once settled after the start', started.result.program.map(pssMiB), started.result.withoutReference.map(pssMiB), 'MiB', { paired: true });
+  progress();
+
+  // Memory once the dialog's search has loaded and indexed them.
+  const loads = knob('FUELOG_BENCH_REFERENCE_STARTS', 6);
+  const loaded = await underLoad(() => interleavedLoads(display, loads, minimumSettleMs));
+  const pss = (side: WithOrWithout) => loaded.result[side].map((sample) => totalMiB(sample.processes, 'pssKiB'));
+  const uss = (side: WithOrWithout) => loaded.result[side].map((sample) => totalMiB(sample.processes, 'ussKiB'));
+  heading(
+    `memory of all processes, the add-food dialog opened and "${REFERENCE_SEARCH}" searched (the reference foods loaded and indexed, or failing to load), ` +
+      `settled (≥ ${minimumSettleMs} ms after the last key, then < 20 ms CPU in a second), ${loads} interleaved starts each`,
+  );
+  goal(
+    { interaction: 'memory (PSS), reference foods loaded', atScale: 'loaded, searched', against: 'none built in', unit: 'MiB', goal: 12, load: loaded.load, compare: 'difference' },
+    pss('with'),
+    pss('without'),
+    { paired: true },
+  );
+  difference('USS (pages of these processes alone)', uss('with'), uss('without'), 'MiB', { paired: true });
+  for (const side of ['with', 'without'] as const) {
+    for (const [name, values] of byProcess(loaded.result[side], (s) => s.processes, (p) => p.pssKiB / 1024)) {
+      figure(`  ${side} the reference foods: ${name} PSS`, values, 'MiB');
+    }
+    figure(`  ${side}: last key → settled`, loaded.result[side].map((s) => s.settleMs), 'ms');
+  }
+  progress();
+
+  // A keystroke at 10,000 own foods and every reference food against 10 own foods and none.
+  const days = { scale: largeDay(10_000, 60), small: largeDay(10, 60) };
+  await withContenders(
+    days,
+    async (pair) => {
+      const sides = { scale: 'with', small: 'without' } as const;
+      for (const [name, probe] of Object.entries(pair) as Array<[keyof typeof sides, PageProbe]>) {
+        await probe.openDialog(mealAddButton(1));
+        await probe.page.type('#food-search', 'e');
+        // Loaded and indexed (or failed) before any key is measured.
+        await referenceSettled(probe, sides[name]);
+        probe.focusWindow();
+        await probe.key('BackSpace');
+      }
+      const keyed = await keyRounds(pair);
+      heading(
+        `one keystroke in "Search Food:", 10,000 foods and the reference foods against 10 foods and the program without them, ${rounds} interleaved rounds of ${KEY_ROUND.length} keys`,
+      );
+      reportKeys(keyed, { scale: '10,000 foods with the reference foods', small: '10 without' });
+      goal(
+        { interaction: 'one search keystroke, reference foods', atScale: '10,000 + reference', against: '10, none built in', unit: 'ms', goal: SCALE_GOAL, load: keyed.load },
+        second(keyed.result.scale),
+        second(keyed.result.small),
+      );
+      progress();
+    },
+    { small: withoutReferencePath },
+  );
 });
 
 /**

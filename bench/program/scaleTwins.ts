@@ -10,10 +10,14 @@ import { startOnDay, type PageProbe } from './pageLatency';
 
 export type Contenders<K extends string> = Record<K, PageProbe>;
 
-/** One program per day, each on a display of its own; `use` runs with them all, and they end after. */
+/**
+ * One program per day, each on a display of its own; `use` runs with them all, and they end
+ * after. `programs` names another build of the program for some of them.
+ */
 export async function withContenders<K extends string, R>(
   days: Record<K, LargeDay>,
   use: (contenders: Contenders<K>) => Promise<R>,
+  programs: Partial<Record<K, string>> = {},
 ): Promise<R> {
   const displays: Display[] = [];
   const probes: PageProbe[] = [];
@@ -22,7 +26,7 @@ export async function withContenders<K extends string, R>(
     for (const name of Object.keys(days) as K[]) {
       const display = await startDisplay();
       displays.push(display);
-      contenders[name] = await startOnDay(display, days[name]);
+      contenders[name] = await startOnDay(display, days[name], programs[name]);
       probes.push(contenders[name]);
     }
     return await use(contenders);

@@ -39,8 +39,14 @@ import {
 } from './processMemory';
 
 export const floorPath = process.env.FUELOG_FLOOR_BINARY ?? join(repositoryRoot, 'build/bench/fuelog_web_floor');
+/** The same program without its reference foods' chunk (bench/CMakeLists.txt). */
+export const withoutReferencePath =
+  process.env.FUELOG_WITHOUT_REFERENCE_BINARY ?? join(repositoryRoot, 'build/bench/fuelog_without_reference');
 
-export type Contender = 'program' | 'floor';
+/** The program, the floor, or the program built without its reference foods. */
+export type Contender = 'program' | 'floor' | 'withoutReference';
+
+const binaryOf: Record<Contender, string> = { program: programPath, floor: floorPath, withoutReference: withoutReferencePath };
 
 export interface StartSample {
   startUpMs: number;
@@ -74,7 +80,7 @@ const QUIET_WINDOW_MS = 1000;
 const SETTLE_LIMIT_MS = 30_000;
 
 /** Waits until the tree under `pid` is quiet (see the file's comment); answers when that was. */
-async function settled(pid: number, since: number, minimumMs: number): Promise<number> {
+export async function settled(pid: number, since: number, minimumMs: number): Promise<number> {
   await sleep(Math.max(0, since + minimumMs - performance.now()));
   let before = totalCpuMs(treeCpu(pid));
   for (;;) {
@@ -116,16 +122,16 @@ export async function startOnce(
   display: Display,
   minimumSettleMs: number,
 ): Promise<StartSample> {
-  const binary = contender === 'program' ? programPath : floorPath;
+  const binary = binaryOf[contender];
+  const isFloor = contender === 'floor';
   const home = makeHome();
   const env = programEnvironment({ display, home });
   // A user's start logs nothing; the tests' debug lines would be work the floor does not do.
   delete env.G_MESSAGES_DEBUG;
-  const endPoint =
-    contender === 'program' ? join(home, 'data', applicationId, 'targets.json') : join(home, 'floor-started');
+  const endPoint = isFloor ? join(home, 'floor-started') : join(home, 'data', applicationId, 'targets.json');
   let stderr = '';
   const started = performance.now();
-  const child = spawn(binary, contender === 'program' ? [] : [endPoint], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  const child = spawn(binary, isFloor ? [endPoint] : [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
   child.stderr?.on('data', (chunk: Buffer) => (stderr += chunk.toString()));
   try {
     const reached = await fileAppears(endPoint, child, () => stderr, 60_000);
@@ -145,17 +151,20 @@ export async function startOnce(
 }
 
 /**
- * `runs` starts of each, interleaved: program then floor, then floor then program, and so on,
- * so that a slow stretch of the shared machine falls on both alike.
+ * `runs` starts of each, interleaved: the first contender then the second (by default the
+ * program and the floor), then the other way round, and so on, so that a slow stretch of the
+ * shared machine falls on both alike.
  */
-export async function interleavedStarts(
+export async function interleavedStarts<C extends Contender = 'program' | 'floor'>(
   display: Display,
   runs: number,
   minimumSettleMs: number,
-): Promise<Record<Contender, StartSample[]>> {
-  const samples: Record<Contender, StartSample[]> = { program: [], floor: [] };
+  contenders: readonly [C, C] = ['program', 'floor'] as unknown as [C, C],
+): Promise<Record<C, StartSample[]>> {
+  const [first, second] = contenders;
+  const samples = { [first]: [], [second]: [] } as unknown as Record<C, StartSample[]>;
   for (let run = 0; run < runs; run += 1) {
-    const order: Contender[] = run % 2 === 0 ? ['program', 'floor'] : ['floor', 'program'];
+    const order = run % 2 === 0 ? [first, second] : [second, first];
     for (const contender of order) samples[contender].push(await startOnce(contender, display, minimumSettleMs));
   }
   return samples;
@@ -166,9 +175,9 @@ export const ussMiB = (sample: StartSample) => totalMiB(sample.processes, 'ussKi
 export const cpuMs = (sample: StartSample) => totalCpuMs(sample.cpu);
 
 /** One list of values per kind of process (by name) over the samples, summed within a sample. */
-export function byProcess<T extends { name: string }>(
-  samples: readonly StartSample[],
-  pick: (sample: StartSample) => readonly T[],
+export function byProcess<S, T extends { name: string }>(
+  samples: readonly S[],
+  pick: (sample: S) => readonly T[],
   value: (item: T) => number,
 ): Map<string, number[]> {
   const lists = new Map<string, number[]>();

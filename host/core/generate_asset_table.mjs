@@ -2,7 +2,12 @@
 // from the output root with a leading "/"), Brotli-compressed at the highest quality, with its
 // decompressed size so that serving needs exactly one buffer of the right size.
 //
-// Usage: node generate_asset_table.mjs <page output directory> <output .cpp>
+// Usage: node generate_asset_table.mjs <page output directory> <output .cpp> [<keys to leave out>]
+//
+// The third argument, a regular expression, leaves out the files whose keys it matches: the
+// benchmarks build the same program once more without its reference foods' chunk, to measure
+// what carrying them costs. It must match at least one file, so that a renamed chunk cannot
+// make that program the same as the real one without anyone noticing.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -21,8 +26,8 @@ function filesUnder(directory) {
   });
 }
 
-const [pageDirectory, outputPath] = process.argv.slice(2);
-if (!pageDirectory || !outputPath) fail('usage: generate_asset_table.mjs <page directory> <output .cpp>');
+const [pageDirectory, outputPath, leaveOut] = process.argv.slice(2);
+if (!pageDirectory || !outputPath) fail('usage: generate_asset_table.mjs <page directory> <output .cpp> [<keys to leave out>]');
 if (!fs.existsSync(path.join(pageDirectory, 'index.html'))) {
   fail(`${pageDirectory} holds no index.html; the page build did not produce its output`);
 }
@@ -33,6 +38,13 @@ const assets = filesUnder(pageDirectory)
     content: fs.readFileSync(file),
   }))
   .sort((a, b) => (a.key < b.key ? -1 : a.key > b.key ? 1 : 0));
+
+if (leaveOut !== undefined) {
+  const pattern = new RegExp(leaveOut);
+  const left = assets.filter(({ key }) => pattern.test(key));
+  if (left.length === 0) fail(`no file of ${pageDirectory} has a key matching ${leaveOut}, which was to be left out`);
+  assets.splice(0, assets.length, ...assets.filter(({ key }) => !pattern.test(key)));
+}
 
 const arrays = [];
 const rows = [];
