@@ -60,6 +60,7 @@ export { GiveUp, poll, type PollOptions } from './poll';
 export { startWebDriver } from './webDriver';
 export { callProgram, chooseMenuItem, startSessionBus, type SessionBus } from './sessionBus';
 export { accessibleProgram, startAccessibilityBus, type AccessibilityBus, type ScreenReader } from './accessibility';
+export { screenReaderPerFile } from './screenReaderPerFile';
 export {
   allNodes,
   controlsOf,

@@ -12,6 +12,13 @@ import { startDisplay, type Display } from './xDisplay';
  */
 export type DataFiles = Record<string, Record<string, unknown> | string>;
 
+/** A new home whose data directory holds `files`, each value written as JSON unless it is a text. */
+export function homeWithData(files: DataFiles): string {
+  return makeHome(
+    Object.fromEntries(Object.entries(files).map(([name, value]) => [name, typeof value === 'string' ? value : JSON.stringify(value)])),
+  );
+}
+
 /**
  * Starts the program on a fresh home whose data directory holds `files`, and waits until the
  * page has ended its start-up load. The home is removed by the program's `dispose`. A session
@@ -22,10 +29,7 @@ export async function startWithData(
   files: DataFiles = {},
   options: Pick<StartOptions, 'sessionBus'> = {},
 ): Promise<{ app: RunningProgram; page: PageDriver }> {
-  const contents = Object.fromEntries(
-    Object.entries(files).map(([name, value]) => [name, typeof value === 'string' ? value : JSON.stringify(value)]),
-  );
-  const app = await startProgram({ display, home: makeHome(contents), ...options });
+  const app = await startProgram({ display, home: homeWithData(files), ...options });
   const page = new PageDriver(app, display);
   await page.loaded();
   return { app, page };

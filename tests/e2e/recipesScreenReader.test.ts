@@ -1,49 +1,12 @@
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { ingredientFromFood, makeRecipeFood } from '../../nutrition/recipes';
 import { banana, oats, yogurt } from '../../testing/sampleFoods';
-import {
-  accessibleProgram,
-  controlsOf,
-  findFirst,
-  findOne,
-  headingsOf,
-  makeHome,
-  outline,
-  repeatedControls,
-  spawnProgram,
-  startAccessibilityBus,
-  startDisplay,
-  startSessionBus,
-  type AccessibilityBus,
-  type Display,
-  type ProgramProcess,
-  type SessionBus,
-} from '../../testing/program/harness';
+import { controlsOf, findFirst, findOne, headingsOf, outline, repeatedControls, screenReaderPerFile } from '../../testing/program/harness';
 
 // The recipe editor as a screen reader meets it: through AT-SPI alone, every control named, and
 // named once.
 
-let display: Display;
-let bus: SessionBus;
-let a11y: AccessibilityBus;
-const running: ProgramProcess[] = [];
-
-beforeAll(async () => {
-  display = await startDisplay();
-  bus = await startSessionBus();
-  a11y = await startAccessibilityBus(bus, display.name);
-});
-afterEach(async () => {
-  for (const program of running.splice(0)) {
-    await program.kill();
-    program.removeHome();
-  }
-});
-afterAll(() => {
-  a11y?.stop();
-  bus?.stop();
-  display?.stop();
-});
+const startReading = screenReaderPerFile();
 
 const porridge = makeRecipeFood(
   { id: 'food-1700000000099', name: 'Porridge' },
@@ -52,10 +15,7 @@ const porridge = makeRecipeFood(
 
 describe('the recipe editor through AT-SPI', () => {
   test('is opened from its row, and names each of its controls once', async () => {
-    const home = makeHome({ 'foods.json': JSON.stringify({ foods: [oats, yogurt, banana, porridge] }) });
-    const program = spawnProgram({ display, home, sessionBus: bus.address, environment: accessibleProgram });
-    running.push(program);
-    const reader = await a11y.reader(program.pid!);
+    const { reader } = await startReading({ 'foods.json': { foods: [oats, yogurt, banana, porridge] } });
     const start = await reader.waitFor('the home screen in the tree', (tree) => findFirst(tree, 'link', 'Food Database') && tree);
     await reader.action(findOne(start, 'link', 'Food Database'), 'jump');
     const database = await reader.waitFor('the food table', (tree) => findFirst(tree, 'push button', 'Edit Porridge') && tree);

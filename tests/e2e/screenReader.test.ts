@@ -1,7 +1,6 @@
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { chickenAtLunchDay, chickenBreast, rice } from '../../testing/sampleFoods';
 import {
-  accessibleProgram,
   allNodes,
   controlsOf,
   findAll,
@@ -10,54 +9,27 @@ import {
   headingsOf,
   landmarksOf,
   outline,
+  poll,
   reading,
   repeatedControls,
-  startAccessibilityBus,
-  type AccessibilityBus,
+  screenReaderPerFile,
   type AccessibleNode,
   type DataFiles,
-  type Display,
-  makeHome,
   type ProgramProcess,
-  poll,
-  type SessionBus,
-  spawnProgram,
-  startDisplay,
-  startSessionBus,
   type ScreenReader,
 } from '../../testing/program/harness';
 
 // The real program as a screen reader meets it: the registry of a private accessibility bus, and
 // a client of it that reads the tree and acts through AT-SPI alone (no X input, no WebDriver).
 
-let display: Display;
-let bus: SessionBus;
-let a11y: AccessibilityBus;
-const running: ProgramProcess[] = [];
-
-beforeAll(async () => {
-  display = await startDisplay();
-  bus = await startSessionBus();
-  a11y = await startAccessibilityBus(bus, display.name);
-});
-afterEach(async () => {
-  for (const program of running.splice(0)) {
-    await program.kill();
-    program.removeHome();
-  }
-});
-afterAll(() => {
-  a11y?.stop();
-  bus?.stop();
-  display?.stop();
-});
+const startReading = screenReaderPerFile();
+/** The program the test started last. */
+let started: ProgramProcess | undefined;
 
 /** Starts the program on `files` and answers a reader once the home screen is in the tree. */
 async function start(files: DataFiles): Promise<ScreenReader> {
-  const contents = Object.fromEntries(Object.entries(files).map(([name, value]) => [name, typeof value === 'string' ? value : JSON.stringify(value)]));
-  const program = spawnProgram({ display, home: makeHome(contents), sessionBus: bus.address, environment: accessibleProgram });
-  running.push(program);
-  const reader = await a11y.reader(program.pid!);
+  const { program, reader } = await startReading(files);
+  started = program;
   const { toolkitVersion, embedded, webRoot } = reader.found!;
   // GTK hangs the web content under the window from 4.14 on; only an older one needs the hand-over.
   const [major, minor] = toolkitVersion.split('.').map(Number);
@@ -188,7 +160,7 @@ describe('a food logged through AT-SPI alone', () => {
     expect(section(logged, 'Lunch')).toMatch(/^Chicken Breast \| 248 kcal \| Edit amount: Chicken Breast \| Remove Chicken Breast from Lunch \| 150 g \| P: 46\.5g \| C: 0g \| F: 5\.4g \| 46\.5g \| Protein /);
     expect(section(logged, "Today's Progress")).toMatch(/^248 of 1918 kcal \| Protein \| 46\.5g\/96g \| Protein 46\.5 g of 96 g protein \|/);
     await poll('the entry in meals.json', () => {
-      const stored = JSON.parse(running[0].readDataFile('meals.json')?.toString() ?? '{}') as { meals?: { name: string; foods: { name: string; quantity: number }[] }[] };
+      const stored = JSON.parse(started!.readDataFile('meals.json')?.toString() ?? '{}') as { meals?: { name: string; foods: { name: string; quantity: number }[] }[] };
       return stored.meals?.find((meal) => meal.name === 'Lunch')?.foods.some((entry) => entry.name === 'Chicken Breast' && entry.quantity === 150);
     });
   });
