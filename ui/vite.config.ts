@@ -11,16 +11,12 @@ const repositoryRoot = fileURLToPath(new URL('..', import.meta.url));
 export default defineConfig({
   root: uiDirectory,
   plugins: [react()],
-  // The reference foods are a JSON document of 1.2 MB, loaded when first needed: as a string
-  // for JSON.parse, which engines read faster than the same data as a literal. Named exports
-  // would need the literal, and the page imports a JSON document whole.
-  json: { stringify: true, namedExports: false },
   build: {
     outDir: 'dist',
     emptyOutDir: true,
-    // The reference foods' chunk (nutrition/reference/sr24.json) is that size by design, and
-    // is never part of a start; every other chunk stays far below this.
-    chunkSizeWarningLimit: 1300,
+    // The reference foods' chunk (the text of nutrition/reference/sr24.tsv) is that size by
+    // design, and is never part of a start; every other chunk stays far below this.
+    chunkSizeWarningLimit: 1200,
   },
   test: {
     dir: repositoryRoot,

@@ -5,7 +5,7 @@
  * of each keystroke's search over all of them. Nothing is asserted about time.
  *
  * The times are taken in fresh processes, one cold start each, with the page's own code built
- * by Vite as the page build builds it (the data read with JSON.parse): in JavaScriptCore, the
+ * by Vite as the page build builds it (the data's text a string of the script): in JavaScriptCore, the
  * web view's own engine, through its GObject interface (jsc_cold_start.py), and in Node, whose
  * heap figures say what the loaded data hold. Neither is the web view itself: the dialog's
  * figures in the real program come with the dialog. Knobs (environment):
@@ -26,15 +26,14 @@ import { figure, heading, line } from '../program/figures';
 
 const starts = Number(process.env.FUELOG_BENCH_REFERENCE_STARTS ?? 10);
 const here = fileURLToPath(new URL('.', import.meta.url));
-const dataFile = fileURLToPath(new URL('../../nutrition/reference/sr24.json', import.meta.url));
+const dataFile = fileURLToPath(new URL('../../nutrition/reference/sr24.tsv', import.meta.url));
 let bundleDirectory = '';
 
-/** Builds `entry` as the page build would, minified, JSON documents for JSON.parse. */
+/** Builds `entry` as the page build would, minified. */
 async function bundle(entry: string, format: 'es' | 'iife', outDir: string): Promise<void> {
   await build({
     configFile: false,
     logLevel: 'silent',
-    json: { stringify: true, namedExports: false },
     build: {
       outDir,
       emptyOutDir: true,
