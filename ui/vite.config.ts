@@ -27,5 +27,7 @@ export default defineConfig({
     // A deadline, not a measure: on a shared 2-core machine a flow through a screen and its
     // dialogs can take several seconds of jsdom work, and a test that hangs still ends.
     testTimeout: 30_000,
+    // Under `make test` the results are also written for scripts/summarize-test-failures.mjs.
+    reporters: process.env.FUELOG_TEST_RESULTS ? ['default', ['json', { outputFile: process.env.FUELOG_TEST_RESULTS }]] : ['default'],
   },
 });
