@@ -14,9 +14,6 @@ export default defineConfig({
   build: {
     outDir: 'dist',
     emptyOutDir: true,
-    // The reference foods' chunk (the text of nutrition/reference/sr24.tsv) is that size by
-    // design, and is never part of a start; every other chunk stays far below this.
-    chunkSizeWarningLimit: 1200,
   },
   test: {
     dir: repositoryRoot,

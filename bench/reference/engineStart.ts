@@ -1,7 +1,7 @@
 /**
  * The reference foods for a bare JavaScriptCore context (jsc_cold_start.py), which has no module
- * loader: the data's text is bundled in, a string of the script as the page's data chunk has
- * it, and the script leaves two functions for the caller to time.
+ * loader and no fetch: the data's text is bundled in as a string (the page fetches the same text),
+ * and the script leaves two functions for the caller to time.
  */
 import text from '../../nutrition/reference/sr24.tsv?raw';
 import { EVERYDAY_QUERIES } from '../../nutrition/reference/everydayQueries';

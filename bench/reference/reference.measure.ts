@@ -13,14 +13,14 @@
  *   FUELOG_BENCH_REFERENCE_STARTS   cold starts (10)
  */
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, test } from 'vitest';
 import { build } from 'vite';
 import { EVERYDAY_QUERIES } from '../../nutrition/reference/everydayQueries';
-import { loadReferenceFoods, type ReferenceCatalogue } from '../../nutrition/reference/referenceFoods';
+import { referenceCatalogueOf, type ReferenceCatalogue } from '../../nutrition/reference/referenceFoods';
 import { foldText } from '../../nutrition/reference/wordForms';
 import { figure, heading, line } from '../program/figures';
 
@@ -64,7 +64,7 @@ function shareOf(search: (query: string) => string[]): { share: number; missed: 
 const percent = (share: number) => `${(share * 100).toFixed(1)}%`;
 
 test('search quality on the everyday searches', async () => {
-  const catalogue: ReferenceCatalogue = await loadReferenceFoods();
+  const catalogue: ReferenceCatalogue = referenceCatalogueOf(readFileSync(dataFile, 'utf8'));
   const names = Array.from({ length: catalogue.size }, (_, position) => catalogue.name(position));
   const folded = names.map(foldText);
   const byName = (a: number, b: number) => (names[a] < names[b] ? -1 : names[a] > names[b] ? 1 : a - b);
@@ -115,8 +115,8 @@ test('loading, indexing and each keystroke in JavaScriptCore, script time in fre
   });
   const size = statSync(dataFile).size;
   heading(`reference foods in JavaScriptCore: ${runs[0].foods} foods, ${(size / 2 ** 20).toFixed(2)} MiB of data, ${starts} cold starts`);
-  figure('the data read (script and JSON.parse)', runs.map((run) => run.evaluateMs), 'ms');
-  figure('checked and indexed', runs.map((run) => run.indexMs), 'ms');
+  figure('the script evaluated (the text a string of it)', runs.map((run) => run.evaluateMs), 'ms');
+  figure('read into columns, checked and indexed', runs.map((run) => run.indexMs), 'ms');
   figure('ready after first need, both (goal ≤ 150 ms)', runs.map((run) => run.evaluateMs + run.indexMs), 'ms');
   keystrokeFigures(runs);
 });

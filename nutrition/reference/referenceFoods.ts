@@ -1,8 +1,8 @@
 /**
  * The reference foods: the USDA Standard Reference, Release 24, as scripts/reference-foods.mjs
  * converted it into `sr24.tsv`. The data reach the page only when first asked for: the build
- * puts their text in a module of its own, which `loadReferenceFoods` imports once, reads into
- * columns (referenceTable.ts) and indexes. A food becomes an object only when it is asked for.
+ * gives the file a place among the page's assets, which `loadReferenceFoods` fetches once, reads
+ * into columns (referenceTable.ts) and indexes. A food becomes an object only when asked for.
  */
 import { AMOUNTS_PER_FOOD, readReferenceTable, ReferenceTableError, type ReferenceTable } from './referenceTable';
 import { indexReferenceNames, searchReference, type ReferenceIndex } from './referenceSearch';
@@ -116,10 +116,16 @@ export function referenceCatalogueOf(text: string): ReferenceCatalogue {
   };
 }
 
-/** Loads the data's text; the build gives its module a file of its own, fetched only when this runs. */
+/** Loads the data's text. */
 export type ReferenceDataLoader = () => Promise<string>;
 
-const loadBundledData: ReferenceDataLoader = async () => (await import('./sr24.tsv?raw')).default;
+// The build gives the data a file of its own among the page's assets. Fetched rather than
+// imported: a module's text would stay with its record, and a second time as its string.
+const loadBundledData: ReferenceDataLoader = async () => {
+  const response = await fetch(new URL('./sr24.tsv', import.meta.url));
+  if (!response.ok) throw new Error(`the data file answered ${response.status} ${response.statusText}`.trim());
+  return response.text();
+};
 
 /**
  * A loader of the reference foods that loads and indexes them at its first call and keeps
