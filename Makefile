@@ -33,7 +33,8 @@ run: build
 	@scripts/run-program
 
 test: build
-	@ctest --preset $(PRESET)
+	@rm -rf $(BUILD_DIR)/test-results
+	@ctest --preset $(PRESET) || { node scripts/summarize-test-failures.mjs $(BUILD_DIR); exit 1; }
 
 bench: build
 	@scripts/run-benchmarks

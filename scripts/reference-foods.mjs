@@ -1,12 +1,12 @@
 // Turns the USDA Standard Reference, Release 24, as Debian's package carries it (a zip archive
-// of one XML file per food), into the page's compact reference data: one JSON document, a food
-// per line, in the order of the SR numbers, so that the same archive always gives the same bytes
-// and a new release shows as a readable diff.
+// of one XML file per food), into the page's compact reference data: a tab-separated text, a
+// food per line, in the order of the SR numbers, so that the same archive always gives the same
+// bytes and a new release shows as a readable diff (nutrition/reference/referenceTable.ts reads it).
 //
-// Usage: node reference-foods.mjs <usda_sr24.jar> <package version> <output .json>
+// Usage: node reference-foods.mjs <usda_sr24.jar> <package version> <output .tsv>
 //
-// Each food is [SR number, name, protein, carbs, fats, calories, fibre, sugars, saturated fat,
-// sodium, portions], amounts per 100 g (sodium in mg), portions as [name, grams for one].
+// Each food is its SR number, name, protein, carbs, fats, calories, fibre, sugars, saturated fat
+// and sodium, amounts per 100 g (sodium in mg), then each portion as its name and grams for one.
 // The four amounts that are logged are always numbers: SR leaves out a nutrient it did not
 // report for a food, and for those four that is a food that has none of it (the fat of a
 // martini, the protein of polydextrose). The other four stay null when left out, since many
@@ -124,7 +124,7 @@ function convertFood(xml, where) {
 
 const [archivePath, packageVersion, outputPath] = process.argv.slice(2);
 if (!archivePath || !packageVersion || !outputPath) {
-  fail('usage: reference-foods.mjs <usda_sr24.jar> <package version> <output .json>');
+  fail('usage: reference-foods.mjs <usda_sr24.jar> <package version> <output .tsv>');
 }
 const members = zipMembers(fs.readFileSync(archivePath));
 const foodFiles = [...members.keys()].filter((name) => /^usda_sr24\/[0-9]{5}\.xml$/.test(name)).sort();
@@ -142,18 +142,27 @@ for (let index = 1; index < foods.length; index += 1) {
   if (foods[index][0] === foods[index - 1][0]) fail(`the SR number ${foods[index][0]} is given twice`);
 }
 
-const header = {
-  source:
-    'USDA National Nutrient Database for Standard Reference, Release 24 (public domain), ' +
-    `from usr/share/cronometer/usda_sr24.jar of the Debian package cronometer ${packageVersion}`,
-  fields: ['sr', 'name', 'protein', 'carbs', 'fats', 'calories', 'fibre', 'sugars', 'saturatedFat', 'sodiumMg', 'portions'],
-  per: '100 g',
-};
-const text =
-  `{"source":${JSON.stringify(header.source)},\n` +
-  `"fields":${JSON.stringify(header.fields)},\n` +
-  `"per":${JSON.stringify(header.per)},\n` +
-  `"foods":[\n${foods.map((food) => JSON.stringify(food)).join(',\n')}\n]}\n`;
+const source =
+  'USDA National Nutrient Database for Standard Reference, Release 24 (public domain), ' +
+  `from usr/share/cronometer/usda_sr24.jar of the Debian package cronometer ${packageVersion}`;
+const FIELDS = ['sr', 'name', 'protein', 'carbs', 'fats', 'calories', 'fibre', 'sugars', 'saturatedFat', 'sodiumMg', 'portions'];
+
+// The page reads figures as plain decimals and splits lines at tabs: anything else in a field
+// would be read as another food's or not at all.
+function fieldOf(value, where) {
+  if (value === null) return '';
+  const text = String(value);
+  if (typeof value === 'number' ? !/^[0-9]+(\.[0-9]+)?$/.test(text) : /[\t\n\r]/.test(text)) {
+    fail(`${where}: "${text}" cannot be written as a field`);
+  }
+  return text;
+}
+const lines = foods.map((food) => {
+  const [sr, , , , , , , , , , portions] = food;
+  const fields = [...food.slice(0, 10), ...portions.flat()];
+  return fields.map((value) => fieldOf(value, `food ${sr}`)).join('\t');
+});
+const text = `# ${source}\n${FIELDS.join('\t')}\n${lines.map((line) => `${line}\n`).join('')}`;
 fs.mkdirSync(path.dirname(outputPath), { recursive: true });
 fs.writeFileSync(outputPath, text);
 console.log(`reference-foods: ${foods.length} foods (${leftOut} without energy left out), ${text.length} bytes, in ${outputPath}`);

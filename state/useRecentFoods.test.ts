@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { Meal, MealEntry } from '../nutrition/records';
-import { referenceCatalogueOf } from '../nutrition/reference/referenceFoods';
+import { referenceCatalogueOfRows } from '../testing/referenceData';
 import { numberedFoods } from '../testing/sampleFoods';
 import { recentSoFar, type DiaryMonths } from './useRecentFoods';
 
@@ -46,11 +46,7 @@ describe('the recent foods while the diary is read', () => {
 });
 
 describe('reference foods under Recent', () => {
-  const catalogue = referenceCatalogueOf({
-    source: 'a test',
-    fields: ['sr', 'name', 'protein', 'carbs', 'fats', 'calories', 'fibre', 'sugars', 'saturatedFat', 'sodiumMg', 'portions'],
-    foods: [['01123', 'Egg, whole, raw, fresh', 12.56, 0.72, 9.51, 143, 0, 0.37, 3.126, 142, [['large', 50]]]],
-  });
+  const catalogue = referenceCatalogueOfRows(['01123', 'Egg, whole, raw, fresh', 12.56, 0.72, 9.51, 143, 0, 0.37, 3.126, 142, [['large', 50]]]);
   const logged = (id: string, at: number): MealEntry => ({ ...entry(1, at), id: `${id}-${1700000000000 + at}` });
   const today: Meal[] = [{ name: 'Breakfast', foods: [logged('food-1', 1), logged('usda-01123', 2), logged('usda-99999', 3)] }];
 

@@ -13,12 +13,12 @@ import { afterAll, describe, expect, test } from 'vitest';
 
 const script = new URL('../scripts/reference-foods.mjs', import.meta.url).pathname;
 const sample = new URL('./fixtures/reference-foods/sample.jar', import.meta.url).pathname;
-const expected = readFileSync(new URL('./fixtures/reference-foods/sample.json', import.meta.url), 'utf8');
-const committed = readFileSync(new URL('../nutrition/reference/sr24.json', import.meta.url), 'utf8');
+const expected = readFileSync(new URL('./fixtures/reference-foods/sample.tsv', import.meta.url), 'utf8');
+const committed = readFileSync(new URL('../nutrition/reference/sr24.tsv', import.meta.url), 'utf8');
 const work = mkdtempSync(join(tmpdir(), 'fuelog-reference-conversion.'));
 afterAll(() => rmSync(work, { recursive: true, force: true }));
 
-function convert(archive: string, output = join(work, 'out.json')) {
+function convert(archive: string, output = join(work, 'out.tsv')) {
   const run = spawnSync(process.execPath, [script, archive, '0.9.9+dfsg1-1', output], { encoding: 'utf8' });
   return { status: run.status, stderr: run.stderr, text: run.status === 0 ? readFileSync(output, 'utf8') : '' };
 }
@@ -75,20 +75,20 @@ describe('converting the Standard Reference archive', () => {
     expect(stderr).toBe('');
     expect(status).toBe(0);
     expect(text).toBe(expected);
-    const committedLines = new Set(committed.split('\n').map((line) => line.replace(/,$/, '')));
-    for (const line of text.split('\n').filter((row) => row.startsWith('["'))) {
-      expect(committedLines).toContain(line.replace(/,$/, ''));
-    }
+    const committedLines = new Set(committed.split('\n'));
+    const foodLines = text.split('\n').filter((line) => /^[0-9]{5}\t/.test(line));
+    expect(foodLines).toHaveLength(5);
+    for (const line of foodLines) expect(committedLines).toContain(line);
   });
 
   test('writes the same bytes every time', () => {
-    expect(convert(sample, join(work, 'again.json')).text).toBe(convert(sample).text);
+    expect(convert(sample, join(work, 'again.tsv')).text).toBe(convert(sample).text);
   });
 
   test('reads an archive whose members are stored rather than compressed', () => {
     const { status, text } = convert(archiveOf({ 'usda_sr24/01123.xml': EGG_XML }));
     expect(status).toBe(0);
-    expect(text).toContain('["01123","Egg, whole, raw, fresh",12.56,0.72,9.51,143,null,null,null,null,[["large",50]]]');
+    expect(text.split('\n')).toContain('01123\tEgg, whole, raw, fresh\t12.56\t0.72\t9.51\t143\t\t\t\t\tlarge\t50');
   });
 
   test.each([

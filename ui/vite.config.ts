@@ -11,16 +11,9 @@ const repositoryRoot = fileURLToPath(new URL('..', import.meta.url));
 export default defineConfig({
   root: uiDirectory,
   plugins: [react()],
-  // The reference foods are a JSON document of 1.2 MB, loaded when first needed: as a string
-  // for JSON.parse, which engines read faster than the same data as a literal. Named exports
-  // would need the literal, and the page imports a JSON document whole.
-  json: { stringify: true, namedExports: false },
   build: {
     outDir: 'dist',
     emptyOutDir: true,
-    // The reference foods' chunk (nutrition/reference/sr24.json) is that size by design, and
-    // is never part of a start; every other chunk stays far below this.
-    chunkSizeWarningLimit: 1300,
   },
   test: {
     dir: repositoryRoot,
@@ -31,5 +24,7 @@ export default defineConfig({
     // A deadline, not a measure: on a shared 2-core machine a flow through a screen and its
     // dialogs can take several seconds of jsdom work, and a test that hangs still ends.
     testTimeout: 30_000,
+    // Under `make test` the results are also written for scripts/summarize-test-failures.mjs.
+    reporters: process.env.FUELOG_TEST_RESULTS ? ['default', ['json', { outputFile: process.env.FUELOG_TEST_RESULTS }]] : ['default'],
   },
 });

@@ -11,6 +11,7 @@
  *   FUELOG_BENCH_REFERENCE_STARTS  interleaved starts with and without the reference foods to
  *                             the dialog's search, for their memory (6)
  *   FUELOG_BENCH_SETTLE_MS    the least time from a start's end point to reading its memory (4000)
+ *   FUELOG_BENCH_RELEASE_MS   from the loaded reference foods' settled memory to its second reading (15000)
  *   FUELOG_BENCH_HOME_STARTS  interleaved starts to the home screen, of each data (6)
  *   FUELOG_BENCH_ROUNDS       rounds of each page interaction, each contender measured once a round (8)
  */
@@ -270,25 +271,28 @@ test.runIf(parts.has('reference'))('the reference foods against the same program
   difference('memory (PSS) once settled after the start', started.result.program.map(pssMiB), started.result.withoutReference.map(pssMiB), 'MiB', { paired: true });
   progress();
 
-  // Memory once the dialog's search has loaded and indexed them.
+  // Memory once the dialog's search has loaded and indexed them, and once the engine has given
+  // back what loading used on the way.
   const loads = knob('FUELOG_BENCH_REFERENCE_STARTS', 6);
-  const loaded = await underLoad(() => interleavedLoads(display, loads, minimumSettleMs));
-  const pss = (side: WithOrWithout) => loaded.result[side].map((sample) => totalMiB(sample.processes, 'pssKiB'));
-  const uss = (side: WithOrWithout) => loaded.result[side].map((sample) => totalMiB(sample.processes, 'ussKiB'));
+  const releaseMs = knob('FUELOG_BENCH_RELEASE_MS', 15_000);
+  const loaded = await underLoad(() => interleavedLoads(display, loads, minimumSettleMs, releaseMs));
+  const memory = (side: WithOrWithout, read: 'processes' | 'released', field: 'pssKiB' | 'ussKiB') =>
+    loaded.result[side].map((sample) => totalMiB(sample[read], field));
   heading(
     `memory of all processes, the add-food dialog opened and "${REFERENCE_SEARCH}" searched (the reference foods loaded and indexed, or failing to load), ` +
-      `settled (≥ ${minimumSettleMs} ms after the last key, then < 20 ms CPU in a second), ${loads} interleaved starts each`,
+      `settled (≥ ${minimumSettleMs} ms after the last key, then < 20 ms CPU in a second) and ${releaseMs} ms later, the dialog still open, ${loads} interleaved starts each`,
   );
+  difference('memory (PSS) once settled, while the engine still holds what loading used', memory('with', 'processes', 'pssKiB'), memory('without', 'processes', 'pssKiB'), 'MiB', { paired: true });
   goal(
-    { interaction: 'memory (PSS), reference foods loaded', atScale: 'loaded, searched', against: 'none built in', unit: 'MiB', goal: 12, load: loaded.load, compare: 'difference' },
-    pss('with'),
-    pss('without'),
+    { interaction: 'memory (PSS), reference foods loaded', atScale: `loaded, searched, ${releaseMs / 1000} s on`, against: 'none built in', unit: 'MiB', goal: 12, load: loaded.load, compare: 'difference' },
+    memory('with', 'released', 'pssKiB'),
+    memory('without', 'released', 'pssKiB'),
     { paired: true },
   );
-  difference('USS (pages of these processes alone)', uss('with'), uss('without'), 'MiB', { paired: true });
+  difference('USS (pages of these processes alone), then', memory('with', 'released', 'ussKiB'), memory('without', 'released', 'ussKiB'), 'MiB', { paired: true });
   for (const side of ['with', 'without'] as const) {
-    for (const [name, values] of byProcess(loaded.result[side], (s) => s.processes, (p) => p.pssKiB / 1024)) {
-      figure(`  ${side} the reference foods: ${name} PSS`, values, 'MiB');
+    for (const [name, values] of byProcess(loaded.result[side], (s) => s.released, (p) => p.pssKiB / 1024)) {
+      figure(`  ${side} the reference foods: ${name} PSS, then`, values, 'MiB');
     }
     figure(`  ${side}: last key → settled`, loaded.result[side].map((s) => s.settleMs), 'ms');
   }

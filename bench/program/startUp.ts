@@ -39,9 +39,9 @@ import {
 } from './processMemory';
 
 export const floorPath = process.env.FUELOG_FLOOR_BINARY ?? join(repositoryRoot, 'build/bench/fuelog_web_floor');
-/** The same program without its reference foods' chunk (bench/CMakeLists.txt). */
+/** The same program without its reference foods' data file (bench/CMakeLists.txt). */
 export const withoutReferencePath =
-  process.env.FUELOG_WITHOUT_REFERENCE_BINARY ?? join(repositoryRoot, 'build/bench/fuelog_without_reference');
+  process.env.FUELOG_WITHOUT_REFERENCE_BINARY ?? join(repositoryRoot, 'build/fuelog_without_reference');
 
 /** The program, the floor, or the program built without its reference foods. */
 export type Contender = 'program' | 'floor' | 'withoutReference';

@@ -1,9 +1,9 @@
 /**
  * The reference foods for a bare JavaScriptCore context (jsc_cold_start.py), which has no module
- * loader: the data are bundled in, read with JSON.parse as the script is evaluated (as the
- * page's data chunk is), and the script leaves two functions for the caller to time.
+ * loader and no fetch: the data's text is bundled in as a string (the page fetches the same text),
+ * and the script leaves two functions for the caller to time.
  */
-import document from '../../nutrition/reference/sr24.json';
+import text from '../../nutrition/reference/sr24.tsv?raw';
 import { EVERYDAY_QUERIES } from '../../nutrition/reference/everydayQueries';
 import { referenceCatalogueOf, type ReferenceCatalogue } from '../../nutrition/reference/referenceFoods';
 
@@ -12,7 +12,7 @@ let catalogue: ReferenceCatalogue | undefined;
 const scope = globalThis as unknown as Record<string, unknown>;
 /** Checks and indexes the data; answers the number of foods. */
 scope.fuelogIndexReference = () => {
-  catalogue = referenceCatalogueOf(document);
+  catalogue = referenceCatalogueOf(text);
   return catalogue.size;
 };
 /** Every keystroke of the everyday searches, typed letter by letter. */

@@ -5,7 +5,7 @@
  * of each keystroke's search over all of them. Nothing is asserted about time.
  *
  * The times are taken in fresh processes, one cold start each, with the page's own code built
- * by Vite as the page build builds it (the data read with JSON.parse): in JavaScriptCore, the
+ * by Vite as the page build builds it (the data's text a string of the script): in JavaScriptCore, the
  * web view's own engine, through its GObject interface (jsc_cold_start.py), and in Node, whose
  * heap figures say what the loaded data hold. Neither is the web view itself: the dialog's
  * figures in the real program come with the dialog. Knobs (environment):
@@ -13,28 +13,27 @@
  *   FUELOG_BENCH_REFERENCE_STARTS   cold starts (10)
  */
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, test } from 'vitest';
 import { build } from 'vite';
 import { EVERYDAY_QUERIES } from '../../nutrition/reference/everydayQueries';
-import { loadReferenceFoods, type ReferenceCatalogue } from '../../nutrition/reference/referenceFoods';
+import { referenceCatalogueOf, type ReferenceCatalogue } from '../../nutrition/reference/referenceFoods';
 import { foldText } from '../../nutrition/reference/wordForms';
 import { figure, heading, line } from '../program/figures';
 
 const starts = Number(process.env.FUELOG_BENCH_REFERENCE_STARTS ?? 10);
 const here = fileURLToPath(new URL('.', import.meta.url));
-const dataFile = fileURLToPath(new URL('../../nutrition/reference/sr24.json', import.meta.url));
+const dataFile = fileURLToPath(new URL('../../nutrition/reference/sr24.tsv', import.meta.url));
 let bundleDirectory = '';
 
-/** Builds `entry` as the page build would, minified, JSON documents for JSON.parse. */
+/** Builds `entry` as the page build would, minified. */
 async function bundle(entry: string, format: 'es' | 'iife', outDir: string): Promise<void> {
   await build({
     configFile: false,
     logLevel: 'silent',
-    json: { stringify: true, namedExports: false },
     build: {
       outDir,
       emptyOutDir: true,
@@ -65,7 +64,7 @@ function shareOf(search: (query: string) => string[]): { share: number; missed: 
 const percent = (share: number) => `${(share * 100).toFixed(1)}%`;
 
 test('search quality on the everyday searches', async () => {
-  const catalogue: ReferenceCatalogue = await loadReferenceFoods();
+  const catalogue: ReferenceCatalogue = referenceCatalogueOf(readFileSync(dataFile, 'utf8'));
   const names = Array.from({ length: catalogue.size }, (_, position) => catalogue.name(position));
   const folded = names.map(foldText);
   const byName = (a: number, b: number) => (names[a] < names[b] ? -1 : names[a] > names[b] ? 1 : a - b);
@@ -116,8 +115,8 @@ test('loading, indexing and each keystroke in JavaScriptCore, script time in fre
   });
   const size = statSync(dataFile).size;
   heading(`reference foods in JavaScriptCore: ${runs[0].foods} foods, ${(size / 2 ** 20).toFixed(2)} MiB of data, ${starts} cold starts`);
-  figure('the data read (script and JSON.parse)', runs.map((run) => run.evaluateMs), 'ms');
-  figure('checked and indexed', runs.map((run) => run.indexMs), 'ms');
+  figure('the script evaluated (the text a string of it)', runs.map((run) => run.evaluateMs), 'ms');
+  figure('read into columns, checked and indexed', runs.map((run) => run.indexMs), 'ms');
   figure('ready after first need, both (goal ≤ 150 ms)', runs.map((run) => run.evaluateMs + run.indexMs), 'ms');
   keystrokeFigures(runs);
 });

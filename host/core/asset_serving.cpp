@@ -21,6 +21,7 @@ constexpr std::array kMediaTypes{
     MediaType{".svg", "image/svg+xml"},  MediaType{".json", "application/json"},
     MediaType{".png", "image/png"},      MediaType{".ico", "image/x-icon"},
     MediaType{".woff2", "font/woff2"},   MediaType{".txt", "text/plain"},
+    MediaType{".tsv", "text/tab-separated-values"},
 };
 
 std::string_view media_type_of(std::string_view key) {

@@ -1,10 +1,10 @@
 /**
  * The reference foods: the USDA Standard Reference, Release 24, as scripts/reference-foods.mjs
- * converted it into `sr24.json`. The data reach the page only when first asked for: the build
- * puts them in a module of their own, which `loadReferenceFoods` imports once and indexes.
- * Until one of its foods is asked for, a food stays the row it was read as, so the data are
- * held once and not again as objects.
+ * converted it into `sr24.tsv`. The data reach the page only when first asked for: the build
+ * gives the file a place among the page's assets, which `loadReferenceFoods` fetches once, reads
+ * into columns (referenceTable.ts) and indexes. A food becomes an object only when asked for.
  */
+import { AMOUNTS_PER_FOOD, readReferenceTable, ReferenceTableError, type ReferenceTable } from './referenceTable';
 import { indexReferenceNames, searchReference, type ReferenceIndex } from './referenceSearch';
 
 /** One measure of a reference food, as a portion: its name and the grams of one. */
@@ -34,10 +34,6 @@ export interface ReferenceFood {
 /** The prefix of a reference food's id, before its SR number. */
 export const REFERENCE_ID_PREFIX = 'usda-';
 
-type Row = [string, string, number, number, number, number, number | null, number | null, number | null, number | null, Array<[string, number]>];
-
-const FIELDS = ['sr', 'name', 'protein', 'carbs', 'fats', 'calories', 'fibre', 'sugars', 'saturatedFat', 'sodiumMg', 'portions'];
-
 /** The loaded reference foods: their count, their names for a list, and each food whole. */
 export interface ReferenceCatalogue {
   readonly source: string;
@@ -59,84 +55,77 @@ export class ReferenceDataError extends Error {
   }
 }
 
-const isAmount = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value) && value >= 0;
-const isAmountOrNull = (value: unknown) => value === null || isAmount(value);
+const SR_DIGITS = 5;
+const srText = (srNumber: number) => String(srNumber).padStart(SR_DIGITS, '0');
+const orNull = (value: number) => (Number.isNaN(value) ? null : value);
 
-function checkRow(row: unknown, position: number): Row {
-  const fault = (what: string) => new ReferenceDataError(`food ${position + 1} ${what}`);
-  if (!Array.isArray(row) || row.length !== FIELDS.length) throw fault(`is not a list of ${FIELDS.length} fields`);
-  const [sr, name, protein, carbs, fats, calories, fibre, sugars, saturatedFat, sodium, portions] = row as unknown[];
-  if (typeof sr !== 'string' || !/^[0-9]{5}$/.test(sr)) throw fault('has no five-digit SR number');
-  if (typeof name !== 'string' || name.trim() === '') throw fault('has no name');
-  if (![protein, carbs, fats, calories].every(isAmount)) throw fault(`(${sr}) has an amount that is not a number`);
-  if (![fibre, sugars, saturatedFat, sodium].every(isAmountOrNull)) throw fault(`(${sr}) has a nutrient that is not a number`);
-  if (
-    !Array.isArray(portions) ||
-    !portions.every(
-      (portion: unknown) =>
-        Array.isArray(portion) &&
-        portion.length === 2 &&
-        typeof portion[0] === 'string' &&
-        typeof portion[1] === 'number' &&
-        Number.isFinite(portion[1]) &&
-        portion[1] > 0,
-    )
-  ) {
-    throw fault(`(${sr}) has a portion without a name and its grams`);
+function foodAt(table: ReferenceTable, position: number): ReferenceFood {
+  const { text, amounts } = table;
+  const srNumber = srText(table.srNumber[position]);
+  const first = position * AMOUNTS_PER_FOOD;
+  const portions: ReferencePortion[] = [];
+  for (let portion = table.portionStart[position]; portion < table.portionStart[position + 1]; portion += 1) {
+    portions.push({ name: text.slice(table.portionNameStart[portion], table.portionNameEnd[portion]), grams: table.portionGrams[portion] });
   }
-  return row as Row;
-}
-
-function foodOf(row: Row): ReferenceFood {
-  const [srNumber, name, protein, carbs, fats, calories, fibre, sugars, saturatedFat, sodiumMg, portions] = row;
   return {
     id: `${REFERENCE_ID_PREFIX}${srNumber}`,
     srNumber,
-    name,
-    protein,
-    carbs,
-    fats,
-    calories,
-    fibre,
-    sugars,
-    saturatedFat,
-    sodiumMg,
-    portions: portions.map(([portionName, grams]) => ({ name: portionName, grams })),
+    name: text.slice(table.nameStart[position], table.nameEnd[position]),
+    protein: amounts[first],
+    carbs: amounts[first + 1],
+    fats: amounts[first + 2],
+    calories: amounts[first + 3],
+    fibre: orNull(amounts[first + 4]),
+    sugars: orNull(amounts[first + 5]),
+    saturatedFat: orNull(amounts[first + 6]),
+    sodiumMg: orNull(amounts[first + 7]),
+    portions,
   };
 }
 
-/** The catalogue of a document of the converter's shape, checked whole; a fault throws `ReferenceDataError`. */
-export function referenceCatalogueOf(document: unknown): ReferenceCatalogue {
-  if (typeof document !== 'object' || document === null) throw new ReferenceDataError('the data are not an object');
-  const { source, fields, foods } = document as Record<string, unknown>;
-  if (typeof source !== 'string') throw new ReferenceDataError('the data do not say where they come from');
-  if (!Array.isArray(fields) || fields.join() !== FIELDS.join()) {
-    throw new ReferenceDataError('the data are of another layout than this version reads');
+/** The catalogue of the data's text (referenceTable.ts), checked whole; a fault throws `ReferenceDataError`. */
+export function referenceCatalogueOf(text: string): ReferenceCatalogue {
+  let table: ReferenceTable;
+  try {
+    table = readReferenceTable(text);
+  } catch (error) {
+    if (error instanceof ReferenceTableError) throw new ReferenceDataError(error.message);
+    throw error;
   }
-  if (!Array.isArray(foods) || foods.length === 0) throw new ReferenceDataError('the data hold no foods');
-  const rows = foods.map(checkRow);
-  const index: ReferenceIndex = indexReferenceNames(
-    rows.map((row) => ({ name: row[1], srNumber: row[0], portions: row[10].length })),
-  );
-  let positionOfId: Map<string, number> | undefined;
+  const name = (position: number) => table.text.slice(table.nameStart[position], table.nameEnd[position]);
+  const index: ReferenceIndex = indexReferenceNames({
+    text: table.text,
+    start: table.nameStart,
+    end: table.nameEnd,
+    srNumber: (position) => table.srNumber[position],
+    portions: (position) => table.portionStart[position + 1] - table.portionStart[position],
+  });
   return {
-    source,
-    size: rows.length,
+    source: table.source,
+    size: table.size,
     byId: (id) => {
-      positionOfId ??= new Map(rows.map((row, position) => [`${REFERENCE_ID_PREFIX}${row[0]}`, position]));
-      const position = positionOfId.get(id);
-      return position === undefined ? undefined : foodOf(rows[position]);
+      if (!id.startsWith(REFERENCE_ID_PREFIX)) return undefined;
+      const digits = id.slice(REFERENCE_ID_PREFIX.length);
+      if (!/^[0-9]{5}$/.test(digits)) return undefined;
+      const position = table.srNumber.indexOf(Number(digits));
+      return position < 0 ? undefined : foodAt(table, position);
     },
-    name: (position) => rows[position][1],
-    food: (position) => foodOf(rows[position]),
-    search: (query) => searchReference(index, query).map((position) => foodOf(rows[position])),
+    name,
+    food: (position) => foodAt(table, position),
+    search: (query) => searchReference(index, query).map((position) => foodAt(table, position)),
   };
 }
 
-/** Loads the data module; the build gives it a file of its own, fetched only when this runs. */
-export type ReferenceDataLoader = () => Promise<unknown>;
+/** Loads the data's text. */
+export type ReferenceDataLoader = () => Promise<string>;
 
-const loadBundledData: ReferenceDataLoader = async () => (await import('./sr24.json')).default;
+// The build gives the data a file of its own among the page's assets. Fetched rather than
+// imported: a module's text would stay with its record, and a second time as its string.
+const loadBundledData: ReferenceDataLoader = async () => {
+  const response = await fetch(new URL('./sr24.tsv', import.meta.url));
+  if (!response.ok) throw new Error(`the data file answered ${response.status} ${response.statusText}`.trim());
+  return response.text();
+};
 
 /**
  * A loader of the reference foods that loads and indexes them at its first call and keeps
@@ -147,13 +136,13 @@ export function referenceFoodsLoader(load: ReferenceDataLoader): () => Promise<R
   return () => {
     if (loaded === undefined) {
       const attempt = (async () => {
-        let document: unknown;
+        let text: string;
         try {
-          document = await load();
+          text = await load();
         } catch (error) {
           throw new ReferenceDataError(error instanceof Error ? error.message : String(error));
         }
-        return referenceCatalogueOf(document);
+        return referenceCatalogueOf(text);
       })();
       loaded = attempt;
       attempt.catch(() => {

@@ -1,19 +1,14 @@
 import { describe, expect, test } from 'vitest';
 import { makeMealEntry } from '../numberRules';
-import { referenceCatalogueOf } from './referenceFoods';
+import { referenceCatalogueOfRows } from '../../testing/referenceData';
 import { isReferenceFoodId, ownCopyOfReferenceFood, referenceFoodRecord } from './referenceRecords';
 
-const FIELDS = ['sr', 'name', 'protein', 'carbs', 'fats', 'calories', 'fibre', 'sugars', 'saturatedFat', 'sodiumMg', 'portions'];
-const catalogue = referenceCatalogueOf({
-  source: 'a test',
-  fields: FIELDS,
-  foods: [
-    ['01123', 'Egg, whole, raw, fresh', 12.56, 0.72, 9.51, 143, 0, 0.37, 3.126, 142, [['large', 50], ['medium', 44]]],
-    // Measures as the reference gives some: a name twice, grams of more than two decimals, a crumb.
-    ['11529', 'Tomatoes, red, ripe, raw', 0.88, 3.89, 0.2, 18, 1.2, 2.63, 0.028, 5, [['cup', 180], ['Cup', 149], ['slice', 20.125], ['pinch', 0.004]]],
-    ['14429', 'Beverages, carbonated, low calorie, cola', 0.1, 0.29, 0, 0, 0, 0, 0, 4, [['fl oz', 29.6]]],
-  ],
-});
+const catalogue = referenceCatalogueOfRows(
+  ['01123', 'Egg, whole, raw, fresh', 12.56, 0.72, 9.51, 143, 0, 0.37, 3.126, 142, [['large', 50], ['medium', 44]]],
+  // Measures as the reference gives some: a name twice, grams of more than two decimals, a crumb.
+  ['11529', 'Tomatoes, red, ripe, raw', 0.88, 3.89, 0.2, 18, 1.2, 2.63, 0.028, 5, [['cup', 180], ['Cup', 149], ['slice', 20.125], ['pinch', 0.004]]],
+  ['14429', 'Beverages, carbonated, low calorie, cola', 0.1, 0.29, 0, 0, 0, 0, 0, 4, [['fl oz', 29.6]]],
+);
 const egg = catalogue.byId('usda-01123')!;
 const NOW = Date.UTC(2026, 2, 14, 8, 30);
 

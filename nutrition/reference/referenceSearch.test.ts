@@ -6,7 +6,15 @@ import { beginsWithinOneEdit, singular, withinOneEdit } from './wordForms';
 
 /** A search over these names (SR numbers by position, in a plain food group; one portion each). */
 function searchOver(names: string[], srNumbers: string[] = names.map((_, position) => `11${String(position).padStart(3, '0')}`)) {
-  const index = indexReferenceNames(names.map((name, position) => ({ name, srNumber: srNumbers[position], portions: 1 })));
+  // The names as the data hold them: one text, each name where it stands.
+  const ends = names.map((_, food) => names.slice(0, food + 1).join('\n').length);
+  const index = indexReferenceNames({
+    text: names.join('\n'),
+    start: ends.map((end, food) => end - names[food].length),
+    end: ends,
+    srNumber: (food) => Number(srNumbers[food]),
+    portions: () => 1,
+  });
   return (query: string) => searchReference(index, query).map((position) => names[position]);
 }
 

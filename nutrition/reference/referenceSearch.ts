@@ -19,6 +19,7 @@
  * The index is built once; a search then scans the distinct words (some thousands) once per
  * search word and the foods' word lists once, which stays far below a frame.
  */
+import { FoldedSpans, foldedCode, foldedSpansEqual } from './foldedSpans';
 import {
   americanWords,
   beginsWithinOneEdit,
@@ -96,10 +97,10 @@ const PREPARED_WEIGHT = 6;
 const BRAND_WEIGHT = 12;
 // SR numbers begin with their food group: baby foods, fast foods, meals and entrees,
 // traditional foods of American Indians and Alaska Natives, restaurant foods.
-const DISH_GROUPS = new Set(['03', '21', '22', '35', '36']);
+const DISH_GROUPS = new Set([3, 21, 22, 35, 36]);
 const DISH_GROUP_WEIGHT = 15;
 // Sausages and luncheon meats: processed forms of the meats they are named after.
-const PROCESSED_GROUPS = new Set(['07']);
+const PROCESSED_GROUPS = new Set([7]);
 const PROCESSED_GROUP_WEIGHT = 8;
 // A food that people eat often has many household measures ("cup", "slice", "large"); a rare
 // form has one or none.
@@ -112,8 +113,7 @@ const LARGEST_FAMILY_WEIGHT = 6;
 const LENGTH_WEIGHT = 0.15;
 const PART_WEIGHT = 1;
 
-/** A brand is written in capitals in the reference names ("KELLOGG'S", "McDONALD'S"). */
-const BRAND = /[A-Z]{3,}/;
+// A brand is written in capitals in the reference names ("KELLOGG'S", "McDONALD'S"): three in a row.
 
 export interface ReferenceIndex {
   /** Each distinct name word's compared form, and the forms a word being typed may begin. */
@@ -127,32 +127,99 @@ export interface ReferenceIndex {
   readonly baseWeight: Float64Array;
 }
 
-/** What the index needs of a food: its name, its SR number and how many portions it has. */
-export interface IndexedName {
-  name: string;
-  srNumber: string;
-  portions: number;
+/**
+ * What the index needs of the foods: their names, each from `start[food]` to `end[food]` of
+ * `text` (so that the index makes no string of its own for a name), each food's SR number,
+ * whose first two digits are its food group, and how many portions it has.
+ */
+export interface IndexedNames {
+  readonly text: string;
+  readonly start: ArrayLike<number>;
+  readonly end: ArrayLike<number>;
+  srNumber(food: number): number;
+  portions(food: number): number;
 }
 
 const COMMA = 44;
 const HYPHEN = 45;
 const OPENING = 40;
 const CLOSING = 41;
+const UPPER_A = 65;
+const UPPER_Z = 90;
+const LAST_ASCII = 127;
+const BRAND_LETTERS = 3;
+const SR_GROUP_DIVISOR = 1000;
 const isWordCharacter = (code: number) => (code >= 97 && code <= 122) || (code >= 48 && code <= 57);
+const isAsciiSpace = (code: number) => code === 32 || (code >= 9 && code <= 13);
+
+function isAscii(text: string, start: number, end: number): boolean {
+  for (let at = start; at < end; at += 1) if (text.charCodeAt(at) > LAST_ASCII) return false;
+  return true;
+}
+
+/** Whether a name is written with a brand's capitals, read where it stands. */
+function hasBrand(text: string, start: number, end: number): boolean {
+  let run = 0;
+  for (let at = start; at < end; at += 1) {
+    const code = text.charCodeAt(at);
+    run = code >= UPPER_A && code <= UPPER_Z ? run + 1 : 0;
+    if (run >= BRAND_LETTERS) return true;
+  }
+  return false;
+}
+
+/**
+ * Whether the name's first part, from `start` to its first comma, folded and trimmed, only
+ * says what kind of food follows. `folded` says that the text is folded already (a name that
+ * is not plain ASCII, folded whole); otherwise it is folded here as it is read.
+ */
+function headIsKind(text: string, start: number, comma: number, folded: boolean): boolean {
+  if (folded) return comma > start && KINDS.has(text.slice(start, comma).trim());
+  let first = start;
+  let last = comma;
+  const dropped = (code: number) => isAsciiSpace(code) || foldedCode(code) < 0;
+  while (first < last && dropped(text.charCodeAt(first))) first += 1;
+  while (last > first && dropped(text.charCodeAt(last - 1))) last -= 1;
+  if (first === last) return false;
+  for (const kind of KINDS) if (foldedSpansEqual(text, first, last, kind, 0, kind.length)) return true;
+  return false;
+}
+
+/** A typed list that grows, so that eighty thousand words need no list of numbers on the way. */
+class GrowingColumn<T extends Int32Array | Uint8Array> {
+  length = 0;
+  constructor(
+    private values: T,
+    private readonly make: (size: number) => T,
+  ) {}
+  push(value: number): void {
+    if (this.length === this.values.length) {
+      const larger = this.make(this.values.length * 2);
+      larger.set(this.values);
+      this.values = larger;
+    }
+    this.values[this.length] = value;
+    this.length += 1;
+  }
+  done(): T {
+    return this.values.slice(0, this.length) as T;
+  }
+}
 
 /**
  * Builds the index over `foods`, whose positions the search answers. Each name is read once,
- * character by character: at start-up of the reference foods this loop is most of the time.
+ * character by character, where it stands in the text, and folded as it is read (foldText's
+ * folding, which for ASCII is lowercase without apostrophes; a name of other characters is
+ * folded whole first): at start-up of the reference foods this loop is most of the time, and
+ * it makes strings only for the distinct words and kinds of food.
  */
-export function indexReferenceNames(foods: readonly IndexedName[]): ReferenceIndex {
+export function indexReferenceNames(foods: IndexedNames): ReferenceIndex {
+  const size = foods.start.length;
   // A name's words repeat across the list ("raw", "cooked"): each distinct word is made a term once.
-  const termOfWord = new Map<string, number>();
   const termByForm = new Map<string, number>();
   const termForms: string[] = [];
   const termBeginnings: string[][] = [];
   const termOf = (word: string): number => {
-    const known = termOfWord.get(word);
-    if (known !== undefined) return known;
     const american = americanWords(word);
     const form = singular(american.length === 1 ? american[0] : word);
     let term = termByForm.get(form);
@@ -166,76 +233,97 @@ export function indexReferenceNames(foods: readonly IndexedName[]): ReferenceInd
     for (const beginning of [word, ...britishForms(word)]) {
       if (!beginnings.includes(beginning)) beginnings.push(beginning);
     }
-    termOfWord.set(word, term);
     return term;
   };
+  // By distinct word: its term, and what it says of plainness.
+  const distinctWords = new FoldedSpans();
+  const termOfWord: number[] = [];
+  const plainOfWord: number[] = [];
+  const preparedWord: boolean[] = [];
 
-  const words: number[] = [];
-  const places: number[] = [];
-  const wordStart = new Int32Array(foods.length + 1);
-  const baseWeight = new Float64Array(foods.length);
-  const families: string[] = [];
-  const familySizes = new Map<string, number>();
-  foods.forEach(({ name, srNumber, portions }, food) => {
+  const words = new GrowingColumn(new Int32Array(size * 8), (length) => new Int32Array(length));
+  const places = new GrowingColumn(new Uint8Array(size * 8), (length) => new Uint8Array(length));
+  const wordStart = new Int32Array(size + 1);
+  const baseWeight = new Float64Array(size);
+  const distinctFamilies = new FoldedSpans();
+  const familySizes: number[] = [];
+  const familyOf = new Int32Array(size);
+  for (let food = 0; food < size; food += 1) {
     wordStart[food] = words.length;
-    const folded = foldText(name);
-    const firstComma = folded.indexOf(',');
-    const headPart = firstComma > 0 && KINDS.has(folded.slice(0, firstComma).trim()) ? 1 : 0;
+    const nameStart = foods.start[food];
+    const nameEnd = foods.end[food];
+    const ascii = isAscii(foods.text, nameStart, nameEnd);
+    const text = ascii ? foods.text : foldText(foods.text.slice(nameStart, nameEnd));
+    const start = ascii ? nameStart : 0;
+    const end = ascii ? nameEnd : text.length;
+    const firstComma = text.indexOf(',', start);
+    const headPart = firstComma >= 0 && firstComma < end && headIsKind(text, start, firstComma, !ascii) ? 1 : 0;
     let weight = 0;
     let part = 0;
     let depth = 0;
-    let familyEnd = folded.length;
+    let familyEnd = end;
     let begun = -1;
-    for (let at = 0; at <= folded.length; at += 1) {
-      const code = at < folded.length ? folded.charCodeAt(at) : COMMA;
+    let beforeWord = -1;
+    let previous = -1;
+    for (let at = start; at <= end; at += 1) {
+      const code = at < end ? foldedCode(text.charCodeAt(at)) : COMMA;
+      // A dropped character (an apostrophe) joins the word around it, as folding the name would.
+      if (code < 0) continue;
       if (isWordCharacter(code)) {
-        if (begun < 0) begun = at;
+        if (begun < 0) {
+          begun = at;
+          beforeWord = previous;
+        }
+        previous = code;
         continue;
       }
       if (begun >= 0) {
-        const word = folded.slice(begun, at);
         const place = depth > 0 ? FAR : part === headPart ? HEAD : Math.min(FAR, Math.abs(part - headPart));
-        words.push(termOf(word));
+        const known = distinctWords.size;
+        const word = distinctWords.numberOf(text, begun, at);
+        if (word === known) {
+          const folded = distinctWords.folded(word);
+          termOfWord.push(termOf(folded));
+          plainOfWord.push(PLAIN_WORDS.get(folded) ?? 0);
+          preparedWord.push(PREPARED_WORDS.has(folded));
+        }
+        words.push(termOfWord[word]);
         places.push(place);
         // Whole words only: the "whole" of "whole-wheat" says nothing of plainness.
-        if (code !== HYPHEN && (begun === 0 || folded.charCodeAt(begun - 1) !== HYPHEN)) {
-          weight += PLAIN_WORDS.get(word) ?? 0;
-          if (PREPARED_WORDS.has(word)) weight -= PREPARED_WEIGHT;
+        if (code !== HYPHEN && beforeWord !== HYPHEN) {
+          weight += plainOfWord[word];
+          if (preparedWord[word]) weight -= PREPARED_WEIGHT;
         }
         begun = -1;
       }
       if (code === OPENING) depth += 1;
       else if (code === CLOSING) depth = Math.max(0, depth - 1);
-      else if (code === COMMA && depth === 0 && at < folded.length) {
+      else if (code === COMMA && depth === 0 && at < end) {
         part += 1;
         if (part === 2) familyEnd = at;
       }
+      previous = code;
     }
-    const family = folded.slice(0, familyEnd);
-    families.push(family);
-    familySizes.set(family, (familySizes.get(family) ?? 0) + 1);
+    const knownFamilies = distinctFamilies.size;
+    const family = distinctFamilies.numberOf(text, start, familyEnd);
+    if (family === knownFamilies) familySizes.push(0);
+    familySizes[family] += 1;
+    familyOf[food] = family;
 
-    const group = srNumber.slice(0, 2);
-    if (BRAND.test(name)) weight -= BRAND_WEIGHT;
+    const group = Math.floor(foods.srNumber(food) / SR_GROUP_DIVISOR);
+    if (hasBrand(foods.text, nameStart, nameEnd)) weight -= BRAND_WEIGHT;
     if (DISH_GROUPS.has(group)) weight -= DISH_GROUP_WEIGHT;
     if (PROCESSED_GROUPS.has(group)) weight -= PROCESSED_GROUP_WEIGHT;
-    weight += PORTION_WEIGHT * Math.min(MOST_PORTIONS_COUNTED, portions);
-    weight -= LENGTH_WEIGHT * name.length + PART_WEIGHT * (part + 1);
+    weight += PORTION_WEIGHT * Math.min(MOST_PORTIONS_COUNTED, foods.portions(food));
+    weight -= LENGTH_WEIGHT * (nameEnd - nameStart) + PART_WEIGHT * (part + 1);
     baseWeight[food] = weight;
-  });
-  wordStart[foods.length] = words.length;
-  families.forEach((family, food) => {
-    baseWeight[food] += Math.min(LARGEST_FAMILY_WEIGHT, FAMILY_WEIGHT * Math.log2(familySizes.get(family) ?? 1));
-  });
+  }
+  wordStart[size] = words.length;
+  for (let food = 0; food < size; food += 1) {
+    baseWeight[food] += Math.min(LARGEST_FAMILY_WEIGHT, FAMILY_WEIGHT * Math.log2(familySizes[familyOf[food]]));
+  }
 
-  return {
-    termForms,
-    termBeginnings,
-    words: Int32Array.from(words),
-    wordPlace: Uint8Array.from(places),
-    wordStart,
-    baseWeight,
-  };
+  return { termForms, termBeginnings, words: words.done(), wordPlace: places.done(), wordStart, baseWeight };
 }
 
 interface SearchWord {

@@ -3,9 +3,8 @@ import { readFileSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
 import { referenceCatalogueOf, type ReferenceFood } from './referenceFoods';
 
-const text = readFileSync(new URL('./sr24.json', import.meta.url), 'utf8');
-const document = JSON.parse(text) as { source: string; foods: unknown[][] };
-const catalogue = referenceCatalogueOf(document);
+const text = readFileSync(new URL('./sr24.tsv', import.meta.url), 'utf8');
+const catalogue = referenceCatalogueOf(text);
 const foods: ReferenceFood[] = Array.from({ length: catalogue.size }, (_, position) => catalogue.food(position));
 const bySr = new Map(foods.map((food) => [food.srNumber, food]));
 
@@ -19,8 +18,8 @@ describe('the converted reference data', () => {
   });
 
   test('say where they come from, down to the package version', () => {
-    expect(document.source).toMatch(/Standard Reference, Release 24 \(public domain\)/);
-    expect(document.source).toMatch(/usda_sr24\.jar of the Debian package cronometer 0\.9\.9\+dfsg1-1$/);
+    expect(catalogue.source).toMatch(/Standard Reference, Release 24 \(public domain\)/);
+    expect(catalogue.source).toMatch(/usda_sr24\.jar of the Debian package cronometer 0\.9\.9\+dfsg1-1$/);
   });
 
   test('give the egg its amounts per 100 g and its measures as portions', () => {
@@ -60,6 +59,7 @@ describe('the converted reference data', () => {
 
   test('are one food to a line, so that a new conversion shows as a readable diff', () => {
     const lines = text.trimEnd().split('\n');
-    expect(lines.filter((line) => line.startsWith('["'))).toHaveLength(catalogue.size);
+    expect(lines.filter((line) => /^[0-9]{5}\t/.test(line))).toHaveLength(catalogue.size);
+    expect(lines).toHaveLength(catalogue.size + 2);
   });
 });

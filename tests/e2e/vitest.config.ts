@@ -13,5 +13,10 @@ export default defineConfig({
     fileParallelism: false,
     testTimeout: 120_000,
     hookTimeout: 60_000,
+    // A real window on a shared machine meets what no test controls (a stalled X server or web
+    // process start); a test is run once more after a failure, and a test that fails twice fails.
+    retry: 1,
+    // Under `make test` the results are also written for scripts/summarize-test-failures.mjs.
+    reporters: process.env.FUELOG_TEST_RESULTS ? ['default', ['json', { outputFile: process.env.FUELOG_TEST_RESULTS }]] : ['default'],
   },
 });

@@ -2,20 +2,16 @@ import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Food } from '../../nutrition/records';
-import { ReferenceDataError, referenceCatalogueOf, type ReferenceCatalogue } from '../../nutrition/reference/referenceFoods';
+import { ReferenceDataError, type ReferenceCatalogue } from '../../nutrition/reference/referenceFoods';
+import { referenceCatalogueOfRows } from '../../testing/referenceData';
 import { chickenBreast, rice } from '../../testing/sampleFoods';
 import { AddFoodToMealDialog } from './AddFoodToMealDialog';
 
-const FIELDS = ['sr', 'name', 'protein', 'carbs', 'fats', 'calories', 'fibre', 'sugars', 'saturatedFat', 'sodiumMg', 'portions'];
-const catalogue = referenceCatalogueOf({
-  source: 'a test',
-  fields: FIELDS,
-  foods: [
-    ['01123', 'Egg, whole, raw, fresh', 12.56, 0.72, 9.51, 143, 0, 0.37, 3.126, 142, [['large', 50], ['medium', 44]]],
-    ['01129', 'Egg, whole, cooked, hard-boiled', 12.58, 1.12, 10.61, 155, 0, 1.12, 3.267, 124, [['large', 50]]],
-    ['05062', 'Chicken, broilers or fryers, breast, meat only, raw', 22.5, 0, 2.62, 114, 0, 0, 0.563, 45, []],
-  ],
-});
+const catalogue = referenceCatalogueOfRows(
+  ['01123', 'Egg, whole, raw, fresh', 12.56, 0.72, 9.51, 143, 0, 0.37, 3.126, 142, [['large', 50], ['medium', 44]]],
+  ['01129', 'Egg, whole, cooked, hard-boiled', 12.58, 1.12, 10.61, 155, 0, 1.12, 3.267, 124, [['large', 50]]],
+  ['05062', 'Chicken, broilers or fryers, breast, meat only, raw', 22.5, 0, 2.62, 114, 0, 0, 0.563, 45, []],
+);
 const eggs: Food = { ...chickenBreast, id: 'food-1700000000009', name: 'Eggs from the farm' };
 
 function renderDialog(options: { load?: () => Promise<ReferenceCatalogue>; foods?: Food[]; recentFoods?: Food[] } = {}) {

@@ -1,18 +1,15 @@
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
-import { ReferenceDataError, referenceCatalogueOf } from '../../nutrition/reference/referenceFoods';
+import { ReferenceDataError } from '../../nutrition/reference/referenceFoods';
+import { referenceCatalogueOfRows } from '../../testing/referenceData';
 import { oats } from '../../testing/sampleFoods';
 import { IngredientSearch } from './IngredientSearch';
 
-const catalogue = referenceCatalogueOf({
-  source: 'a test',
-  fields: ['sr', 'name', 'protein', 'carbs', 'fats', 'calories', 'fibre', 'sugars', 'saturatedFat', 'sodiumMg', 'portions'],
-  foods: [
-    ['01123', 'Egg, whole, raw, fresh', 12.56, 0.72, 9.51, 143, 0, 0.37, 3.126, 142, [['large', 50]]],
-    ['08120', 'Cereals, oats, regular and quick, not fortified, dry', 13.15, 67.7, 6.52, 379, 10.1, 0.99, 1.11, 6, [['cup', 81]]],
-  ],
-});
+const catalogue = referenceCatalogueOfRows(
+  ['01123', 'Egg, whole, raw, fresh', 12.56, 0.72, 9.51, 143, 0, 0.37, 3.126, 142, [['large', 50]]],
+  ['08120', 'Cereals, oats, regular and quick, not fortified, dry', 13.15, 67.7, 6.52, 379, 10.1, 0.99, 1.11, 6, [['cup', 81]]],
+);
 
 function renderSearch(load = vi.fn(() => Promise.resolve(catalogue))) {
   const onAdd = vi.fn();

@@ -26,7 +26,7 @@ const TestAssetTable& page_table() {
       {"/index.html", kIndex},   {"/assets/index-abc.css", kStyle},
       {"/assets/index-abc.js", kScript}, {"/favicon.svg", kIcon},
       {"/docs.html", kDocs},     {"/guide/index.html", kGuide},
-      {"/empty.txt", ""},
+      {"/empty.txt", ""},        {"/assets/data-abc.tsv", "a\tb\n"},
   };
   return table;
 }
@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ServeCase{"fuelog://app/assets/index-abc.css?v=2", kStyle, "text/css"},
                       ServeCase{"fuelog://app/assets/index-abc.js", kScript, "text/javascript"},
                       ServeCase{"fuelog://app/favicon.svg", kIcon, "image/svg+xml"},
-                      ServeCase{"fuelog://app/empty.txt", "", "text/plain"}));
+                      ServeCase{"fuelog://app/empty.txt", "", "text/plain"},
+                      ServeCase{"fuelog://app/assets/data-abc.tsv", "a\tb\n", "text/tab-separated-values"}));
 
 INSTANTIATE_TEST_SUITE_P(
     HtmlAndDirectoryFallbacks, ServingFromTable,
