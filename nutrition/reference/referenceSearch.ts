@@ -20,6 +20,7 @@
  * search word and the foods' word lists once, which stays far below a frame.
  */
 import { FoldedSpans, foldedCode, foldedSpansEqual } from './foldedSpans';
+import { GrowingColumn } from './growingColumn';
 import {
   americanWords,
   beginsWithinOneEdit,
@@ -183,27 +184,6 @@ function headIsKind(text: string, start: number, comma: number, folded: boolean)
   if (first === last) return false;
   for (const kind of KINDS) if (foldedSpansEqual(text, first, last, kind, 0, kind.length)) return true;
   return false;
-}
-
-/** A typed list that grows, so that eighty thousand words need no list of numbers on the way. */
-class GrowingColumn<T extends Int32Array | Uint8Array> {
-  length = 0;
-  constructor(
-    private values: T,
-    private readonly make: (size: number) => T,
-  ) {}
-  push(value: number): void {
-    if (this.length === this.values.length) {
-      const larger = this.make(this.values.length * 2);
-      larger.set(this.values);
-      this.values = larger;
-    }
-    this.values[this.length] = value;
-    this.length += 1;
-  }
-  done(): T {
-    return this.values.slice(0, this.length) as T;
-  }
 }
 
 /**

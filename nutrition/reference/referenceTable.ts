@@ -14,6 +14,8 @@
  * numbers, in typed arrays: no object is made per food until one is asked for.
  */
 
+import { GrowingColumn } from './growingColumn';
+
 /** The header line, which says which layout this version reads. */
 export const REFERENCE_FIELDS = ['sr', 'name', 'protein', 'carbs', 'fats', 'calories', 'fibre', 'sugars', 'saturatedFat', 'sodiumMg', 'portions'];
 
@@ -86,27 +88,6 @@ function allDigits(text: string, start: number, end: number): boolean {
   return true;
 }
 
-/** A growing typed column, so that the portions need no list of their own before they are counted. */
-class Column<T extends Uint32Array | Float64Array> {
-  length = 0;
-  constructor(
-    private values: T,
-    private readonly make: (size: number) => T,
-  ) {}
-  push(value: number): void {
-    if (this.length === this.values.length) {
-      const larger = this.make(this.values.length * 2);
-      larger.set(this.values);
-      this.values = larger;
-    }
-    this.values[this.length] = value;
-    this.length += 1;
-  }
-  done(): T {
-    return this.values.slice(0, this.length) as T;
-  }
-}
-
 /** Reads the data's text whole; a fault throws `ReferenceTableError` naming the food. */
 export function readReferenceTable(text: string): ReferenceTable {
   let at = 0;
@@ -134,9 +115,9 @@ export function readReferenceTable(text: string): ReferenceTable {
   const nameEnd = new Uint32Array(lines);
   const amounts = new Float64Array(lines * AMOUNTS_PER_FOOD);
   const portionStart = new Uint32Array(lines + 1);
-  const portionNameStart = new Column(new Uint32Array(lines * 2), (size) => new Uint32Array(size));
-  const portionNameEnd = new Column(new Uint32Array(lines * 2), (size) => new Uint32Array(size));
-  const portionGrams = new Column(new Float64Array(lines * 2), (size) => new Float64Array(size));
+  const portionNameStart = new GrowingColumn(new Uint32Array(lines * 2), (size) => new Uint32Array(size));
+  const portionNameEnd = new GrowingColumn(new Uint32Array(lines * 2), (size) => new Uint32Array(size));
+  const portionGrams = new GrowingColumn(new Float64Array(lines * 2), (size) => new Float64Array(size));
 
   // No closure or string is made per food or field: they would be the garbage this avoids.
   const fault = (food: number, what: string) => new ReferenceTableError(`food ${food + 1} ${what}`);
