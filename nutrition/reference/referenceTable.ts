@@ -46,6 +46,7 @@ export interface ReferenceTable {
 export class ReferenceTableError extends Error {}
 
 const TAB = 9;
+const SPACE = 32;
 const DIGIT_0 = 48;
 const DIGIT_9 = 57;
 const POINT = 46;
@@ -86,6 +87,12 @@ function allDigits(text: string, start: number, end: number): boolean {
     if (code < DIGIT_0 || code > DIGIT_9) return false;
   }
   return true;
+}
+
+// A name of spaces and control characters alone is no name.
+function hasVisibleCharacter(text: string, start: number, end: number): boolean {
+  for (let at = start; at < end; at += 1) if (text.charCodeAt(at) > SPACE) return true;
+  return false;
 }
 
 /** Reads the data's text whole; a fault throws `ReferenceTableError` naming the food. */
@@ -134,7 +141,7 @@ export function readReferenceTable(text: string): ReferenceTable {
         if (position - fieldStart !== 5 || !allDigits(text, fieldStart, position)) throw fault(food, 'has no five-digit SR number');
         srNumber[food] = decimalAt(text, fieldStart, position);
       } else if (field === 1) {
-        if (text.slice(fieldStart, position).trim() === '') throw faultOf(food, at, 'has no name');
+        if (!hasVisibleCharacter(text, fieldStart, position)) throw faultOf(food, at, 'has no name');
         nameStart[food] = fieldStart;
         nameEnd[food] = position;
       } else if (field < FIXED_FIELDS) {
