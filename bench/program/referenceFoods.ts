@@ -18,7 +18,7 @@ import { type Display, programPath } from '../../testing/program/harness';
 import { largeDay } from './largeDay';
 import { mealAddButton, startOnDay, type PageProbe } from './pageLatency';
 import { treeMemory, type ProcessMemory } from './processMemory';
-import { settled, withoutReferencePath } from './startUp';
+import { settled, sleep, withoutReferencePath } from './startUp';
 
 export type WithOrWithout = 'with' | 'without';
 
@@ -52,8 +52,6 @@ export interface LoadedSample {
   /** From the search's last key until the tree was quiet. */
   settleMs: number;
 }
-
-const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
 /** One start on a handful of foods: the dialog opened, the search typed, memory once settled and later. */
 async function loadedOnce(display: Display, side: WithOrWithout, minimumSettleMs: number, releaseMs: number): Promise<LoadedSample> {

@@ -59,7 +59,7 @@ export interface StartSample {
   processes: ProcessMemory[];
 }
 
-const sleep = (ms: number) => new Promise<void>((done) => setTimeout(done, ms));
+export const sleep = (ms: number) => new Promise<void>((done) => setTimeout(done, ms));
 const ended = (child: ChildProcess) => child.exitCode !== null || child.signalCode !== null;
 
 /** Polls for `path` every 2 ms; fails when the process ends first or after `timeoutMs`. */

@@ -59,6 +59,8 @@ const SR_DIGITS = 5;
 const srText = (srNumber: number) => String(srNumber).padStart(SR_DIGITS, '0');
 const orNull = (value: number) => (Number.isNaN(value) ? null : value);
 
+const nameAt = (table: ReferenceTable, position: number) => table.text.slice(table.nameStart[position], table.nameEnd[position]);
+
 function foodAt(table: ReferenceTable, position: number): ReferenceFood {
   const { text, amounts } = table;
   const srNumber = srText(table.srNumber[position]);
@@ -70,7 +72,7 @@ function foodAt(table: ReferenceTable, position: number): ReferenceFood {
   return {
     id: `${REFERENCE_ID_PREFIX}${srNumber}`,
     srNumber,
-    name: text.slice(table.nameStart[position], table.nameEnd[position]),
+    name: nameAt(table, position),
     protein: amounts[first],
     carbs: amounts[first + 1],
     fats: amounts[first + 2],
@@ -92,7 +94,6 @@ export function referenceCatalogueOf(text: string): ReferenceCatalogue {
     if (error instanceof ReferenceTableError) throw new ReferenceDataError(error.message);
     throw error;
   }
-  const name = (position: number) => table.text.slice(table.nameStart[position], table.nameEnd[position]);
   const index: ReferenceIndex = indexReferenceNames({
     text: table.text,
     start: table.nameStart,
@@ -110,7 +111,7 @@ export function referenceCatalogueOf(text: string): ReferenceCatalogue {
       const position = table.srNumber.indexOf(Number(digits));
       return position < 0 ? undefined : foodAt(table, position);
     },
-    name,
+    name: (position) => nameAt(table, position),
     food: (position) => foodAt(table, position),
     search: (query) => searchReference(index, query).map((position) => foodAt(table, position)),
   };

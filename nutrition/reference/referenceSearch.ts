@@ -114,8 +114,6 @@ const LARGEST_FAMILY_WEIGHT = 6;
 const LENGTH_WEIGHT = 0.15;
 const PART_WEIGHT = 1;
 
-// A brand is written in capitals in the reference names ("KELLOGG'S", "McDONALD'S"): three in a row.
-
 export interface ReferenceIndex {
   /** Each distinct name word's compared form, and the forms a word being typed may begin. */
   readonly termForms: readonly string[];
@@ -158,7 +156,7 @@ function isAscii(text: string, start: number, end: number): boolean {
   return true;
 }
 
-/** Whether a name is written with a brand's capitals, read where it stands. */
+/** Whether a name is written with a brand's capitals ("KELLOGG'S", "McDONALD'S"): three in a row. */
 function hasBrand(text: string, start: number, end: number): boolean {
   let run = 0;
   for (let at = start; at < end; at += 1) {
@@ -191,7 +189,7 @@ function headIsKind(text: string, start: number, comma: number, folded: boolean)
  * character by character, where it stands in the text, and folded as it is read (foldText's
  * folding, which for ASCII is lowercase without apostrophes; a name of other characters is
  * folded whole first): at start-up of the reference foods this loop is most of the time, and
- * it makes strings only for the distinct words and kinds of food.
+ * it makes strings only for the distinct words.
  */
 export function indexReferenceNames(foods: IndexedNames): ReferenceIndex {
   const size = foods.start.length;
